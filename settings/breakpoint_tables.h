@@ -1,0 +1,16 @@
+// Readers of the breakpoint tables: the six level-up sections and the per-skill multiplier sections.
+#pragma once
+
+#include <string_view>
+
+#include "settings/read_context.h"
+#include "settings/settings_vars.h"
+
+namespace drav {
+
+// Levels 2..10000, points 0..10000; with asFloat the points are held as 32-bit floats.
+void ReadEnergyTable(ReadContext& ctx, std::u16string_view section, TEnergyTable& table, bool asFloat);
+// Levels 1..10000, multipliers 0.0..10000.0.
+void ReadMultTable(ReadContext& ctx, std::u16string_view section, TMultTable& table);
+
+}  // namespace drav

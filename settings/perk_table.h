@@ -1,0 +1,10 @@
+// Reader of PerksAtLevelUp into PerkTable.
+#pragma once
+
+#include "settings/read_context.h"
+
+namespace drav {
+
+void ReadPerkTable(ReadContext& ctx);
+
+}  // namespace drav

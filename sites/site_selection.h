@@ -1,0 +1,11 @@
+// Chooses the game sites for the running game version: from the table, or by the signature scan.
+#pragma once
+
+#include <cstdint>
+
+namespace drav {
+
+// Known version: the table's sites. Otherwise, with bAutoUpdate on, the scan of the code section.
+bool SelectGameSites(std::uint32_t gameVersion);
+
+}  // namespace drav
