@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "settings/name_compare.h"
+
 namespace drav {
 
 class SettingsHost;
@@ -18,9 +20,15 @@ struct IniLine {
   std::size_t Eq;
 };
 
+// The text of a settings file's bytes: by byte-order mark (UTF-8, UTF-16LE, UTF-16BE, tested in that
+// order; the mark is dropped), else through the host's ANSI code page. Empty for a UTF-8-marked file
+// holding any malformed sequence. UTF-16 text is taken code unit by code unit (an unpaired surrogate
+// stays as it is); an odd last byte is dropped.
+std::u16string DecodeSettingsText(const std::vector<std::uint8_t>& bytes, SettingsHost& host);
+
 class IniFile {
  public:
-  // Decodes the bytes (byte-order mark, else the ANSI code page through host) and parses them.
+  // DecodeSettingsText, then FromText.
   static IniFile FromBytes(const std::vector<std::uint8_t>& bytes, SettingsHost& host);
   // Parses decoded text.
   static IniFile FromText(std::u16string_view text);
@@ -30,7 +38,7 @@ class IniFile {
 
  private:
   std::vector<std::vector<IniLine>> sections_;
-  std::unordered_map<std::u16string, std::size_t> index_;  // folded name -> first section
+  std::unordered_map<std::u16string, std::size_t, NameHash, NameEqual> index_;  // name -> first section
 };
 
 }  // namespace drav

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "settings/ini_file.h"
+#include "settings/name_compare.h"
 
 namespace drav {
 
+// Refers to the lines of the loaded file, which outlives it within one read.
 class SectionBuffer {
  public:
   // Clear, then take the lines of the first section of that name (none when it is missing).
@@ -18,7 +20,7 @@ class SectionBuffer {
   void Clear();
 
   std::size_t Count() const;
-  // Line i as stored: key, "=", value; or a bare line.
+  // Line i (below Count) as stored: key, "=", value; or a bare line.
   const std::u16string& Get(std::size_t i) const;
   // The text before the first "=" of line i; empty for a bare line.
   std::u16string_view GetName(std::size_t i) const;
@@ -30,7 +32,8 @@ class SectionBuffer {
 
  private:
   const std::vector<IniLine>* lines_ = nullptr;
-  mutable std::unordered_map<std::u16string, std::size_t> keys_;
+  // Keys are views into the lines of the loaded file.
+  mutable std::unordered_map<std::u16string_view, std::size_t, NameHash, NameEqual> keys_;
   mutable bool indexed_ = false;
 };
 
