@@ -14,19 +14,19 @@ HMODULE WINAPI CountingModuleHandle(LPCWSTR name) {
   return reinterpret_cast<HMODULE(WINAPI*)(LPCWSTR)>(realModuleHandle)(name);
 }
 
+// Query has recorded the temp directory as the DLL's own, as the host's first call does.
 class Load : public PluginCase {
  protected:
   Load() {
     moduleHandleCalls = 0;
     realModuleHandle = host.RedirectImport("kernel32.dll", "GetModuleHandleW", reinterpret_cast<void*>(&CountingModuleHandle));
+    EXPECT_TRUE(host.Query(MakeRecord()));
+    EXPECT_TRUE(host.Messages().empty());
   }
 };
 
 TEST_F(Load, KnownVersionWithoutSettingsFile) {
-  const auto record = MakeRecord();
-  EXPECT_TRUE(host.Query(record));
-  EXPECT_TRUE(host.Messages().empty());
-  EXPECT_TRUE(host.Load(record)) << "bEnabled is off by default";
+  EXPECT_TRUE(host.Load(MakeRecord())) << "bEnabled is off by default";
   EXPECT_EQ(Texts(), (std::vector<std::wstring>{MissingFileText, WrongVersionText}));
   EXPECT_EQ(host.Messages()[1].Title, TitlePluginWarning);
   EXPECT_EQ(host.Messages()[1].Flags, WarningBox);
@@ -127,9 +127,7 @@ TEST_F(Load, ShippedSettingsFileLoadsWithoutAMessage) {
   ReadFile(shipped, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
   CloseHandle(shipped);
   WriteIni(bytes);
-  const auto record = MakeRecord();
-  EXPECT_TRUE(host.Query(record));
-  EXPECT_TRUE(host.Load(record));
+  EXPECT_TRUE(host.Load(MakeRecord()));
   EXPECT_EQ(Texts(), std::vector<std::wstring>{});
 }
 
