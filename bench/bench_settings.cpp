@@ -67,7 +67,8 @@ std::string MaximalFile() {
   for (const char16_t* head : {n::SkillExpGainMults, n::PCLevelSkillExpMults}) {
     Header(out, Narrow(head));
     Key(out, Narrow(n::UsePCLevelNotBaseSkillLevel), "0");
-    for (const drav::SkillRow& row : drav::SkillTable) Key(out, Narrow(n::BaseMultKeyPrefix) + Narrow(row.Suffix), "1.5");
+    for (const drav::SkillRow& row : drav::SkillTable)
+      Key(out, Narrow(n::BaseMultKeyPrefix) + Narrow(row.Suffix), "1.5");
     for (const drav::SkillRow& row : drav::SkillTable) {
       Header(out, Narrow(head) + Narrow(n::SkillSectionSeparator) + Narrow(row.Suffix));
       for (int level = FirstTableLevel; level <= LastTableLevel; ++level)

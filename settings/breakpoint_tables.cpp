@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "settings/conversions.h"
 
@@ -18,8 +20,8 @@ inline constexpr std::int32_t TableLastLevel = 10000;
 inline constexpr std::int32_t PointsMax = 10000;
 inline constexpr float MultiplierMax = 10000.0f;
 
-inline constexpr char16_t PointsMessage[] = u" is not a correct Points value for [";
-inline constexpr char16_t MultiplierMessage[] = u" is not a correct Multiplier value for [";
+inline constexpr char16_t PointsMessageText[] = u" is not a correct Points value for [";
+inline constexpr char16_t MultiplierMessageText[] = u" is not a correct Multiplier value for [";
 inline constexpr char16_t MessageEnd[] = u"].";
 
 std::optional<std::int32_t> ReadLevel(ReadContext& ctx, std::size_t line, std::int32_t firstLevel) {
@@ -28,8 +30,8 @@ std::optional<std::int32_t> ReadLevel(ReadContext& ctx, std::size_t line, std::i
   return level;
 }
 
-// Walks the selected section's lines: convertValue(line) yields the entry's value or nothing
-// (then the value message). Returns the accepted entries, sorted stably by Level.
+// Walks every line of the selected section: a bad level gets the Level message, a value text that
+// convertValue refuses gets valueMessage. Returns the accepted entries, sorted stably by Level.
 template <class Entry, class ConvertValue>
 std::vector<Entry> ReadLevelLines(ReadContext& ctx, std::u16string_view section, std::int32_t firstLevel,
                                   const char16_t* valueMessage, ConvertValue convertValue) {
@@ -70,7 +72,7 @@ void ReportLineError(ReadContext& ctx, std::size_t line, std::u16string_view fix
 void ReadEnergyTable(ReadContext& ctx, std::u16string_view section, TEnergyTable& table, bool asFloat) {
   ctx.Select(section);
   table = ReadLevelLines<TEnergyAtLevelUp>(
-      ctx, section, EnergyFirstLevel, PointsMessage, [](std::u16string_view text) -> std::optional<std::uint32_t> {
+      ctx, section, EnergyFirstLevel, PointsMessageText, [](std::u16string_view text) -> std::optional<std::uint32_t> {
         const std::optional<std::int32_t> points = TextToInt(text);
         if (!points || *points < 0 || *points > PointsMax) return std::nullopt;
         return static_cast<std::uint32_t>(*points);
@@ -84,7 +86,7 @@ void ReadEnergyTable(ReadContext& ctx, std::u16string_view section, TEnergyTable
 
 void ReadMultTable(ReadContext& ctx, std::u16string_view section, TMultTable& table) {
   ctx.Select(section);
-  table = ReadLevelLines<TMult>(ctx, section, MultFirstLevel, MultiplierMessage,
+  table = ReadLevelLines<TMult>(ctx, section, MultFirstLevel, MultiplierMessageText,
                                 [](std::u16string_view text) -> std::optional<float> {
                                   const std::optional<float> multiplier = TextToFloat(text);
                                   // Compared on the value already rounded to 32 bits.
