@@ -1,0 +1,74 @@
+// An x86 code generator that writes a game routine at its final address and records its pattern.
+#pragma once
+
+#include <xbyak.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace modelgame {
+
+// A run of pattern bytes that a signature masks, with what it is (for the dumped tables).
+struct MaskedRun {
+  std::uint32_t Offset;  // from the site
+  std::uint32_t Length;
+  std::string What;
+};
+
+// The stretch of code from a site that its signature covers.
+struct PatternExtent {
+  std::uint32_t Site = 0;    // 0: the layout has no such pattern
+  std::uint32_t Length = 0;
+  std::vector<MaskedRun> Masked;
+};
+
+// Emits at `address`; offsets count from `site`, the first byte of the routine's signature, which
+// lies at or after `address` (a site inside a routine has the routine's first instructions before it).
+class CodeWriter : public Xbyak::CodeGenerator {
+ public:
+  CodeWriter(std::uint32_t address, std::uint32_t site, std::size_t maxSize = 0x1000);
+
+  std::uint32_t Here() const;
+  std::uint32_t Offset() const;  // Here() - site, negative before the site as unsigned
+
+  // Marks the last `count` emitted bytes as masked in the signature.
+  void MaskLast(std::uint32_t count, std::string what);
+  // Marks a 4-byte absolute address or displacement ending `back` bytes before the current end.
+  void MaskDword(std::uint32_t back, std::string what);
+  // Throws unless the next byte lies at site + offset: the game's instruction must be right there.
+  void ExpectOffset(std::uint32_t offset) const;
+  // Ends the signature `length` bytes after the site (the code must reach that far).
+  void EndPattern(std::uint32_t length);
+
+  // Helpers for instructions with a masked 4-byte operand at their end.
+  void CallRel(std::uint32_t target, const char* what);  // E8 rel32
+  // Marks the rel32 of the near jump just emitted.
+  void Rel32(const char* what) { MaskLast(4, std::string("rel32 to ") + what); }
+  // Marks the 4-byte absolute operand that ends the instruction just emitted.
+  void AbsLast(const char* what) { MaskLast(4, std::string("address of ") + what); }
+
+  PatternExtent Pattern() const;
+  std::uint32_t Address() const { return address_; }
+  std::uint32_t End() const { return Here(); }
+
+ private:
+  std::uint32_t address_;
+  std::uint32_t site_;
+  std::uint32_t patternLength_ = 0;
+  std::vector<MaskedRun> masked_;
+};
+
+// Absolute address of a game global.
+template <class T>
+std::uint32_t AddressOf(const T& object) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&object));
+}
+
+// The same, as a memory operand's displacement: dword[At(Game.SkillMaximum)].
+template <class T>
+const void* At(const T& object) {
+  return &object;
+}
+
+}  // namespace modelgame
