@@ -15,7 +15,7 @@ ConversionSettings FormatSettings;
 void SetConversionSettings() {
   FormatSettings.DecimalSeparator = u'.';
   FormatSettings.TrueWords = {u"True", u"1"};
-  FormatSettings.FalseWords = {u"False", u"0"};
+  FormatSettings.FalseWords = {u"False", u"0"};  // "1" and "0" read as numbers first
 }
 
 namespace {
@@ -182,10 +182,10 @@ std::optional<bool> TextToBool(std::u16string_view text) {
   DecimalNumber number;
   std::u16string digitsBuffer;
   if (ParseDecimal(text, number, digitsBuffer)) return !IsZero(number);  // exact: not rounded, no range
-  for (const std::u16string& word : FormatSettings.TrueWords)
-    if (NamesEqual(text, word)) return true;
-  for (const std::u16string& word : FormatSettings.FalseWords)
-    if (NamesEqual(text, word)) return false;
+  for (std::u16string_view word : FormatSettings.TrueWords)
+    if (!word.empty() && NamesEqual(text, word)) return true;
+  for (std::u16string_view word : FormatSettings.FalseWords)
+    if (!word.empty() && NamesEqual(text, word)) return false;
   return std::nullopt;
 }
 

@@ -1,19 +1,19 @@
 // The three conversions of value texts: integer, 32-bit float, Boolean.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace drav {
 
-// The process-wide conversion settings; every settings read sets them and they stay.
+// The process-wide conversion settings; every settings read sets them and they stay. The word lists
+// hold up to two words each (an empty entry is no word); they are empty until the first read.
 struct ConversionSettings {
   char16_t DecimalSeparator = u'.';
-  std::vector<std::u16string> TrueWords;
-  std::vector<std::u16string> FalseWords;
+  std::array<std::u16string_view, 2> TrueWords{};
+  std::array<std::u16string_view, 2> FalseWords{};
 };
 extern ConversionSettings FormatSettings;
 

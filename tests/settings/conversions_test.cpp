@@ -1,6 +1,7 @@
 // The three conversions of value texts and the process-wide conversion settings.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -110,23 +111,28 @@ TEST_F(Conversions, Booleans) {
 }
 
 TEST_F(Conversions, BooleanWordsComeFromTheConversionSettings) {
-  FormatSettings.TrueWords = {u"Yes"};
+  FormatSettings.TrueWords = {u"Yes", u""};
   FormatSettings.FalseWords = {u"No", u"True"};
   EXPECT_EQ(TextToBool(u"yes"), true);
   EXPECT_EQ(TextToBool(u"no"), false);
   EXPECT_EQ(TextToBool(u"true"), false);  // the false words decide it here
   EXPECT_EQ(TextToBool(u"false"), std::nullopt);
   EXPECT_EQ(TextToBool(u"3"), true);  // numbers first, whatever the words
+  FormatSettings.TrueWords = {};
+  FormatSettings.FalseWords = {};  // as at load: an empty entry is no word
+  EXPECT_EQ(TextToBool(u""), std::nullopt);
+  EXPECT_EQ(TextToBool(u"true"), std::nullopt);
+  EXPECT_EQ(TextToBool(u"0"), false);
 }
 
 TEST_F(Conversions, SetConversionSettingsFixesSeparatorAndWords) {
   FormatSettings.DecimalSeparator = u',';
-  FormatSettings.TrueWords = {u"Yes"};
-  FormatSettings.FalseWords.clear();
+  FormatSettings.TrueWords = {u"Yes", u""};
+  FormatSettings.FalseWords = {};
   SetConversionSettings();
   EXPECT_EQ(FormatSettings.DecimalSeparator, u'.');
-  EXPECT_EQ(FormatSettings.TrueWords, (std::vector<std::u16string>{u"True", u"1"}));
-  EXPECT_EQ(FormatSettings.FalseWords, (std::vector<std::u16string>{u"False", u"0"}));
+  EXPECT_EQ(FormatSettings.TrueWords, (std::array<std::u16string_view, 2>{u"True", u"1"}));
+  EXPECT_EQ(FormatSettings.FalseWords, (std::array<std::u16string_view, 2>{u"False", u"0"}));
 }
 
 TEST_F(Conversions, VeryLongTexts) {

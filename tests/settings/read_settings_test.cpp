@@ -2,6 +2,7 @@
 // failures and their clean-up, and the order of messages.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <new>
@@ -407,12 +408,12 @@ TEST_F(ReadSettingsTest, FileThatCannotBeLoaded) {
 
 TEST_F(ReadSettingsTest, ConversionSettingsAreSetByEveryReadAndStay) {
   FormatSettings.DecimalSeparator = u',';
-  FormatSettings.TrueWords.clear();
-  FormatSettings.FalseWords = {u"Nope"};
+  FormatSettings.TrueWords = {};
+  FormatSettings.FalseWords = {u"Nope", u""};
   EXPECT_TRUE(ReadSettings(false, host, u""));  // no file: set all the same
   EXPECT_EQ(FormatSettings.DecimalSeparator, u'.');
-  EXPECT_EQ(FormatSettings.TrueWords, (std::vector<std::u16string>{u"True", u"1"}));
-  EXPECT_EQ(FormatSettings.FalseWords, (std::vector<std::u16string>{u"False", u"0"}));
+  EXPECT_EQ(FormatSettings.TrueWords, (std::array<std::u16string_view, 2>{u"True", u"1"}));
+  EXPECT_EQ(FormatSettings.FalseWords, (std::array<std::u16string_view, 2>{u"False", u"0"}));
 }
 
 // Memory running out inside the read: the platform's call throws std::bad_alloc at a chosen point.
