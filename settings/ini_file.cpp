@@ -139,7 +139,10 @@ IniFile IniFile::FromText(std::u16string_view text) {
     while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
     const std::u16string_view line = Trim(text.substr(pos, end - pos));
     pos = end;
-    if (pos < text.size() && text[pos++] == u'\r' && pos < text.size() && text[pos] == u'\n') ++pos;  // CR LF
+    if (pos < text.size()) {  // past the line end: CR LF, CR or LF
+      const bool cr = text[pos++] == u'\r';
+      if (cr && pos < text.size() && text[pos] == u'\n') ++pos;
+    }
 
     if (line.empty() || line.front() == u';') continue;
     if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
