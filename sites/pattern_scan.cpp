@@ -68,12 +68,6 @@ bool AllSignificant(const Signature& s, std::uint32_t offset, std::uint32_t leng
   return true;
 }
 
-std::uint32_t ReadWord(std::uint64_t address) {
-  std::uint32_t word;
-  std::memcpy(&word, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(address)), 4);
-  return word;
-}
-
 std::uint32_t GramHash(std::uint32_t gram) { return (gram * HashMultiplier) >> (32 - HashBits); }
 
 // The sampled filter's entry: the pattern's four significant bytes at Offset.
@@ -286,20 +280,46 @@ bool Confirm(const ScanPlan& plan, const Chunk& chunk, std::uint64_t address, st
   return records.Add(address, index);
 }
 
+// The entries of a hash hit at the aligned address p: their candidates confirmed and recorded.
+__attribute__((noinline)) bool ConfirmSampled(const ScanPlan& plan, const Chunk& chunk, std::uintptr_t p,
+                                              std::uint32_t gram, std::uint8_t head, MatchRecords& records) {
+  for (std::uint8_t e = head; e != 0; e = plan.Entries[e - 1].Next) {
+    const SampledEntry& entry = plan.Entries[e - 1];
+    if (entry.Gram != gram || p < entry.Offset) continue;
+    if (!Confirm(plan, chunk, p - entry.Offset, entry.Pattern, records)) return false;
+  }
+  return true;
+}
+
 bool RunSampledFilter(const ScanPlan& plan, const Chunk& chunk, MatchRecords& records) {
-  const std::uint64_t stride = plan.Stride;
-  std::uint64_t p = (chunk.From + stride - 1) / stride * stride;
-  // Aligned addresses p of candidates in [From, To) whose four bytes lie before ReadEnd.
+  const std::uint32_t stride = plan.Stride;
+  // Aligned addresses of candidates in [From, To) whose four bytes lie before ReadEnd.
+  const std::uint64_t first = (chunk.From + stride - 1) / stride * stride;
   const std::uint64_t gramsEnd = chunk.ReadEnd >= GramLength ? chunk.ReadEnd - GramLength + 1 : 0;
   const std::uint64_t stop = std::min(chunk.To + plan.MaxSampledOffset, gramsEnd);
-  for (; p < stop; p += stride) {
-    const std::uint32_t gram = ReadWord(p);
-    for (std::uint8_t e = plan.Heads[GramHash(gram)]; e != 0; e = plan.Entries[e - 1].Next) {
-      const SampledEntry& entry = plan.Entries[e - 1];
-      if (entry.Gram != gram || p < entry.Offset) continue;
-      if (!Confirm(plan, chunk, p - entry.Offset, entry.Pattern, records)) return false;
-    }
+  if (first >= stop) return true;
+  auto p = static_cast<std::uintptr_t>(first);
+  auto n = static_cast<std::uint32_t>((stop - first + stride - 1) / stride);
+  const std::uint8_t* heads = plan.Heads.data();
+  const auto headAt = [heads](std::uintptr_t at) {
+    std::uint32_t gram;
+    std::memcpy(&gram, reinterpret_cast<const void*>(at), GramLength);
+    return heads[GramHash(gram)];
+  };
+  const auto confirmAt = [&](std::uintptr_t at) {
+    std::uint32_t gram;
+    std::memcpy(&gram, reinterpret_cast<const void*>(at), GramLength);
+    const std::uint8_t head = heads[GramHash(gram)];
+    return head == 0 || ConfirmSampled(plan, chunk, at, gram, head, records);
+  };
+  // Four lookups a step, one branch for all four: hits are rare.
+  for (; n >= 4; n -= 4, p += 4 * stride) {
+    if ((headAt(p) | headAt(p + stride) | headAt(p + 2 * stride) | headAt(p + 3 * stride)) == 0) continue;
+    for (std::uint32_t k = 0; k < 4; ++k)
+      if (!confirmAt(p + k * stride)) return false;
   }
+  for (; n != 0; --n, p += stride)
+    if (!confirmAt(p)) return false;
   return true;
 }
 
@@ -320,6 +340,17 @@ bool ConfirmHits(const ScanPlan& plan, const Chunk& chunk, const Anchor& anchor,
   return true;
 }
 
+// The anchors' hits among the 16 positions at p: their candidates confirmed and recorded.
+__attribute__((noinline)) bool ConfirmBlock(const ScanPlan& plan, const Chunk& chunk, std::uintptr_t p, __m128i here,
+                                            __m128i next, MatchRecords& records) {
+  for (std::size_t d = 0; d < plan.PairCount; ++d)
+    if (!ConfirmHits(plan, chunk, plan.Pairs[d], p, AnchorHits(plan.Pairs[d], here, next, true), records)) return false;
+  for (std::size_t d = 0; d < plan.SingleCount; ++d)
+    if (!ConfirmHits(plan, chunk, plan.Singles[d], p, AnchorHits(plan.Singles[d], here, next, false), records))
+      return false;
+  return true;
+}
+
 bool RunDenseFilter(const ScanPlan& plan, const Chunk& chunk, MatchRecords& records) {
   __m128i pairFirst[MaxScanPatterns], pairSecond[MaxScanPatterns], singleFirst[MaxScanPatterns];
   for (std::size_t d = 0; d < plan.PairCount; ++d) {
@@ -329,37 +360,33 @@ bool RunDenseFilter(const ScanPlan& plan, const Chunk& chunk, MatchRecords& reco
   for (std::size_t d = 0; d < plan.SingleCount; ++d)
     singleFirst[d] = _mm_set1_epi8(static_cast<char>(plan.Singles[d].First));
 
-  // Anchor positions p of candidates in [From, To); a block reads the bytes p .. p + 16.
+  // Anchor positions of candidates in [From, To); a block of 16 reads one byte beyond them.
   const std::uint64_t stop = std::min(chunk.To + plan.MaxAnchorOffset, chunk.ReadEnd);
-  std::uint64_t p = chunk.From;
-  for (; p < stop && p + BlockBytes + 1 <= chunk.ReadEnd; p += BlockBytes) {
-    const auto* bytes = reinterpret_cast<const __m128i*>(static_cast<std::uintptr_t>(p));
-    const __m128i here = _mm_loadu_si128(bytes);
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reinterpret_cast<const char*>(bytes) + 1));
+  const std::uint64_t wanted = (stop - chunk.From + BlockBytes - 1) / BlockBytes;
+  const std::uint64_t readable = chunk.ReadEnd >= chunk.From + BlockBytes + 1 ? (chunk.ReadEnd - chunk.From - BlockBytes - 1) / BlockBytes + 1 : 0;
+  auto p = static_cast<std::uintptr_t>(chunk.From);
+  const std::size_t pairs = plan.PairCount, singles = plan.SingleCount;
+  for (auto n = static_cast<std::uint32_t>(std::min(wanted, readable)); n != 0; --n, p += BlockBytes) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
     __m128i any = _mm_setzero_si128();
-    for (std::size_t d = 0; d < plan.PairCount; ++d)
+    for (std::size_t d = 0; d < pairs; ++d)
       any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(here, pairFirst[d]), _mm_cmpeq_epi8(next, pairSecond[d])));
-    for (std::size_t d = 0; d < plan.SingleCount; ++d) any = _mm_or_si128(any, _mm_cmpeq_epi8(here, singleFirst[d]));
-    if (_mm_movemask_epi8(any) == 0) continue;
-    for (std::size_t d = 0; d < plan.PairCount; ++d)
-      if (!ConfirmHits(plan, chunk, plan.Pairs[d], p, AnchorHits(plan.Pairs[d], here, next, true), records))
-        return false;
-    for (std::size_t d = 0; d < plan.SingleCount; ++d)
-      if (!ConfirmHits(plan, chunk, plan.Singles[d], p, AnchorHits(plan.Singles[d], here, next, false), records))
-        return false;
+    for (std::size_t d = 0; d < singles; ++d) any = _mm_or_si128(any, _mm_cmpeq_epi8(here, singleFirst[d]));
+    if (_mm_movemask_epi8(any) != 0 && !ConfirmBlock(plan, chunk, p, here, next, records)) return false;
   }
   // The last positions, byte by byte, reading nothing at or past ReadEnd.
-  for (; p < stop; ++p) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(p));
-    for (std::size_t d = 0; d < plan.PairCount; ++d) {
+  for (std::uint64_t at = p; at < stop; ++at) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(at));
+    for (std::size_t d = 0; d < pairs; ++d) {
       const Anchor& anchor = plan.Pairs[d];
-      if (bytes[0] == anchor.First && p + 1 < chunk.ReadEnd && bytes[1] == anchor.Second &&
-          !ConfirmHits(plan, chunk, anchor, p, 1, records))
+      if (bytes[0] == anchor.First && at + 1 < chunk.ReadEnd && bytes[1] == anchor.Second &&
+          !ConfirmHits(plan, chunk, anchor, at, 1, records))
         return false;
     }
-    for (std::size_t d = 0; d < plan.SingleCount; ++d) {
+    for (std::size_t d = 0; d < singles; ++d) {
       const Anchor& anchor = plan.Singles[d];
-      if (bytes[0] == anchor.First && !ConfirmHits(plan, chunk, anchor, p, 1, records)) return false;
+      if (bytes[0] == anchor.First && !ConfirmHits(plan, chunk, anchor, at, 1, records)) return false;
     }
   }
   return true;
