@@ -34,8 +34,8 @@ constexpr std::array<std::uint32_t, 3> SampleStrides{16, 8, 4};
 constexpr std::uint32_t BlockBytes = 16;               // one SSE2 register
 
 // Rough costs, in units of one sampled lookup per 16 bytes, that choose the stride.
-constexpr std::uint32_t DensePassCost = 2;
-constexpr std::uint32_t DensePatternCost = 2;
+constexpr std::uint32_t DensePassCost = 1;
+constexpr std::uint32_t DensePatternCost = 1;
 
 // How common a byte is in 32-bit x86 code, 0 (rare) to 3: anchors prefer rare bytes.
 constexpr std::array<std::uint8_t, 256> ByteCommonness = [] {
@@ -351,30 +351,52 @@ __attribute__((noinline)) bool ConfirmBlock(const ScanPlan& plan, const Chunk& c
   return true;
 }
 
+// The anchors' values, each byte in all 16 lanes.
+struct AnchorVectors {
+  __m128i PairFirst[MaxScanPatterns], PairSecond[MaxScanPatterns], SingleFirst[MaxScanPatterns];
+};
+
+// n blocks of 16 anchor positions from p on; Pairs > 0: that many pair anchors and no single
+// ones, unrolled; Pairs 0: the plan's counts.
+template <std::size_t Pairs>
+bool RunDenseBlocks(const ScanPlan& plan, const Chunk& chunk, const AnchorVectors& v, std::uintptr_t p,
+                    std::uint32_t n, MatchRecords& records) {
+  const std::size_t pairs = Pairs ? Pairs : plan.PairCount, singles = Pairs ? 0 : plan.SingleCount;
+  for (; n != 0; --n, p += BlockBytes) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t d = 0; d < pairs; ++d)
+      any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(here, v.PairFirst[d]), _mm_cmpeq_epi8(next, v.PairSecond[d])));
+    for (std::size_t d = 0; d < singles; ++d) any = _mm_or_si128(any, _mm_cmpeq_epi8(here, v.SingleFirst[d]));
+    if (_mm_movemask_epi8(any) != 0 && !ConfirmBlock(plan, chunk, p, here, next, records)) return false;
+  }
+  return true;
+}
+
 bool RunDenseFilter(const ScanPlan& plan, const Chunk& chunk, MatchRecords& records) {
-  __m128i pairFirst[MaxScanPatterns], pairSecond[MaxScanPatterns], singleFirst[MaxScanPatterns];
+  AnchorVectors v;
   for (std::size_t d = 0; d < plan.PairCount; ++d) {
-    pairFirst[d] = _mm_set1_epi8(static_cast<char>(plan.Pairs[d].First));
-    pairSecond[d] = _mm_set1_epi8(static_cast<char>(plan.Pairs[d].Second));
+    v.PairFirst[d] = _mm_set1_epi8(static_cast<char>(plan.Pairs[d].First));
+    v.PairSecond[d] = _mm_set1_epi8(static_cast<char>(plan.Pairs[d].Second));
   }
   for (std::size_t d = 0; d < plan.SingleCount; ++d)
-    singleFirst[d] = _mm_set1_epi8(static_cast<char>(plan.Singles[d].First));
+    v.SingleFirst[d] = _mm_set1_epi8(static_cast<char>(plan.Singles[d].First));
 
   // Anchor positions of candidates in [From, To); a block of 16 reads one byte beyond them.
   const std::uint64_t stop = std::min(chunk.To + plan.MaxAnchorOffset, chunk.ReadEnd);
   const std::uint64_t wanted = (stop - chunk.From + BlockBytes - 1) / BlockBytes;
   const std::uint64_t readable = chunk.ReadEnd >= chunk.From + BlockBytes + 1 ? (chunk.ReadEnd - chunk.From - BlockBytes - 1) / BlockBytes + 1 : 0;
-  auto p = static_cast<std::uintptr_t>(chunk.From);
+  const auto blocks = static_cast<std::uint32_t>(std::min(wanted, readable));
+  const auto from = static_cast<std::uintptr_t>(chunk.From);
   const std::size_t pairs = plan.PairCount, singles = plan.SingleCount;
-  for (auto n = static_cast<std::uint32_t>(std::min(wanted, readable)); n != 0; --n, p += BlockBytes) {
-    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-    __m128i any = _mm_setzero_si128();
-    for (std::size_t d = 0; d < pairs; ++d)
-      any = _mm_or_si128(any, _mm_and_si128(_mm_cmpeq_epi8(here, pairFirst[d]), _mm_cmpeq_epi8(next, pairSecond[d])));
-    for (std::size_t d = 0; d < singles; ++d) any = _mm_or_si128(any, _mm_cmpeq_epi8(here, singleFirst[d]));
-    if (_mm_movemask_epi8(any) != 0 && !ConfirmBlock(plan, chunk, p, here, next, records)) return false;
-  }
+  const bool complete = singles == 0 && pairs == 1   ? RunDenseBlocks<1>(plan, chunk, v, from, blocks, records)
+                        : singles == 0 && pairs == 2 ? RunDenseBlocks<2>(plan, chunk, v, from, blocks, records)
+                        : singles == 0 && pairs == 3 ? RunDenseBlocks<3>(plan, chunk, v, from, blocks, records)
+                        : singles == 0 && pairs == 4 ? RunDenseBlocks<4>(plan, chunk, v, from, blocks, records)
+                                                     : RunDenseBlocks<0>(plan, chunk, v, from, blocks, records);
+  if (!complete) return false;
+  const std::uint64_t p = chunk.From + std::uint64_t{BlockBytes} * blocks;
   // The last positions, byte by byte, reading nothing at or past ReadEnd.
   for (std::uint64_t at = p; at < stop; ++at) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(at));
