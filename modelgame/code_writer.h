@@ -48,6 +48,13 @@ class CodeWriter : public Xbyak::CodeGenerator {
   // Marks the 4-byte absolute operand that ends the instruction just emitted.
   void AbsLast(const char* what) { MaskLast(4, std::string("address of ") + what); }
 
+  // fnstsw ax (DF E0); test ah,mask (F6 C4 ib), after an x87 compare of ST0 with an operand:
+  // C0 (0x01) is set when ST0 is below it, C3 (0x40) when equal, C0, C2 and C3 when unordered.
+  void StatusTest(std::uint8_t mask) {
+    fnstsw(Xbyak::util::ax);
+    test(Xbyak::util::ah, mask);
+  }
+
   PatternExtent Pattern() const;
   std::uint32_t Address() const { return address_; }
   std::uint32_t End() const { return Here(); }

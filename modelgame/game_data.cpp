@@ -17,15 +17,19 @@ void ResetGameData() {
   Game.SkillMaximum = 100.0f;
   Game.FormulaLimit = 100.0f;
   Game.SneakMasteryValue = 100.0f;
+  Game.SneakTestFlags = 1;
   Game.AttributeGain = 10;
   Game.CarryWeightGain = 5.0f;
   Game.PcXpPerSkillLevel = 0.5f;
   Game.XpDifficultyMult = 1.0f;
   Game.LevelUpBase = 75.0f;
   Game.LevelUpMult = 25.0f;
-  Game.EnchantMagnitudePerLevel = 0.01f;
-  Game.EnchantChargesPerLevel = 0.02f;
+  Game.EnchantMagnitudePerLevel = 1.0f / 64;
+  Game.EnchantChargesPerLevel = 1.0f / 32;
   Game.EnchantMaxMagnitude = 1000.0f;
+  Game.EnchantCostMult = 1.0f;
+  const float soulFactors[SoulSizeCount] = {0.0f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
+  for (std::uint32_t size = 0; size < SoulSizeCount; ++size) Game.SoulFactors[size] = soulFactors[size];
 
   for (SkillParams& params : Game.Params) params = SkillParams{1.0f, 0.0f, 10.0f, 0.0f, 1};
 

@@ -21,6 +21,8 @@ struct GameGlobals {
   PlayerObject* PlayerPtr;     // the player-object cell (PlayerPtrCell)
   float* FormulaBonusTable;    // loaded by the stat getter's first instruction
   void* SneakExcludedActor;    // the Sneak test skips this actor
+  std::uint8_t InMenuMode;     // the Sneak test does nothing while it is set
+  std::uint32_t SneakTestFlags;  // bit 0: the Sneak test is enabled (1)
 
   // Settings.
   float SkillMaximum;          // the skill maximum, loaded three times by the award routine
@@ -33,8 +35,10 @@ struct GameGlobals {
   float LevelUpBase;           // character threshold after a level-up: base + mult * level
   float LevelUpMult;
   float EnchantMagnitudePerLevel;  // magnitude = base * (1 + level * this)
-  float EnchantChargesPerLevel;    // charges = base * (1 + level * this), truncated
-  float EnchantMaxMagnitude;       // the magnitude is clamped at this
+  float EnchantChargesPerLevel;    // charges = base * (1 + level * this) * soul factor, truncated
+  float EnchantMaxMagnitude;       // each effect's magnitude is clamped at this
+  float EnchantCostMult;           // an effect's cost = magnitude * base cost * this
+  float SoulFactors[SoulSizeCount];  // charges are multiplied by the soul size's factor
 
   // Observable effects.
   std::uint32_t AwardCount;            // awards the award routine applied to a skill record
@@ -65,8 +69,13 @@ struct GameGlobals {
   std::int32_t LastHudLevel;           // the level the last HUD message showed
   std::uint32_t LevelUpReady;          // 1 once the character's level progress reaches its threshold
   std::uint32_t CharacterLevelUps;     // runs of the older form's level-up routine
+  std::int32_t LastNotifiedLevel;      // the level the level-up notification last showed
+  float LastMenuHealth;                // the base Health the level-up notification showed
+  std::uint32_t SneakTestRuns;         // runs of the Sneak test routine
   std::uint32_t SneakMasteryCount;     // runs of the Sneak test that went on past the test
   std::uint32_t LevelUpChoices;        // runs of the level-up gains routine
+  std::uint32_t CarryWeightRaises;     // carry-weight steps the routine ran
+  float TotalCarryWeightGained;
   std::uint32_t EnchantReads;          // runs of the two enchanting routines
   float LastEnchantLevel;              // the Enchanting level the last enchanting routine used
 };

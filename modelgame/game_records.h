@@ -61,6 +61,7 @@ static_assert(offsetof(StatOwner, Modifier) == 0x88);
 static_assert(sizeof(StatOwner) == 0x10C);
 
 // Field offsets of the player object that the game's code uses.
+inline constexpr std::uint32_t ActorFlagsOffset = 0x5C;
 inline constexpr std::uint32_t StatOwnerOffset = 0x60;
 inline constexpr std::uint32_t ActorLevelOffset = 0x1D6;
 inline constexpr std::uint32_t PerkCountOffset = 0x2B9;
@@ -68,7 +69,9 @@ inline constexpr std::uint32_t SkillsPtrOffset = 0x2C4;
 
 struct PlayerObject {
   std::uint32_t ActorVtable;
-  std::uint8_t Reserved04[StatOwnerOffset - 4];
+  std::uint8_t Reserved04[ActorFlagsOffset - 4];
+  std::uint8_t ActorFlags;  // bit 0: the Sneak test found the actor's Sneak at K
+  std::uint8_t Reserved5D[StatOwnerOffset - ActorFlagsOffset - 1];
   StatOwner Stats;
   std::uint8_t Reserved16C[ActorLevelOffset - 0x16C];
   std::uint16_t Level;  // the character level (the routine at ActorLevelFn returns it in AX)
@@ -78,6 +81,7 @@ struct PlayerObject {
   SkillsObject* Skills;  // the object of the raise routine is the player
   std::uint8_t Reserved2C8[0x300 - 0x2C8];
 };
+static_assert(offsetof(PlayerObject, ActorFlags) == ActorFlagsOffset);
 static_assert(offsetof(PlayerObject, Stats) == StatOwnerOffset);
 static_assert(offsetof(PlayerObject, Level) == ActorLevelOffset);
 static_assert(offsetof(PlayerObject, PerkCount) == PerkCountOffset);
@@ -87,21 +91,38 @@ static_assert(sizeof(PlayerObject) == 0x300);
 // The object of the level-up routine at LevelUpGainsSite (held in EDI).
 struct LevelUpChoice {
   std::uint32_t MenuVtable;
-  std::uint32_t State;
-  std::uint32_t Reserved08;
+  float ShownValue;  // the chosen attribute's current value after the gain
+  float ShownGain;   // the attribute gain applied
   std::uint32_t StatId;  // 24, 25 or 26
 };
 static_assert(offsetof(LevelUpChoice, StatId) == 0x0C);
 
 // An enchantment being made, as the two enchanting routines read and fill it.
-struct EnchantItem {
+struct EnchantEffect {
   float BaseMagnitude;
-  float Magnitude;     // written by the magnitude routine
-  float BaseCharges;
-  std::uint32_t Charges;  // written by the charges routine
+  float Magnitude;  // written by the magnitude routine
+  float BaseCost;
+  float Cost;       // written by the magnitude routine
 };
-static_assert(sizeof(EnchantItem) == 16);
-static_assert(offsetof(EnchantItem, Magnitude) == 4 && offsetof(EnchantItem, Charges) == 12);
+static_assert(sizeof(EnchantEffect) == 16);
+
+inline constexpr std::uint32_t MaxEnchantEffects = 4;
+inline constexpr std::uint32_t SoulSizeCount = 6;
+
+struct EnchantItem {
+  std::uint32_t EffectCount;  // at most MaxEnchantEffects
+  EnchantEffect Effects[MaxEnchantEffects];
+  float BaseCharges;
+  std::uint32_t Charges;   // written by the charges routine
+  std::uint32_t SoulSize;  // 0 to 5, chooses the charges routine's soul factor
+  float TotalCost;         // written by the magnitude routine
+  float ChargeCost;        // written by the charges routine: the effects' cost over the charges
+};
+static_assert(offsetof(EnchantItem, Effects) == 4);
+static_assert(offsetof(EnchantItem, BaseCharges) == 0x44 && offsetof(EnchantItem, Charges) == 0x48);
+static_assert(offsetof(EnchantItem, SoulSize) == 0x4C && offsetof(EnchantItem, TotalCost) == 0x50);
+static_assert(offsetof(EnchantItem, ChargeCost) == 0x54);
+inline constexpr std::uint32_t MaxEnchantCharges = 0x7FFF;
 
 // Parameters of a skill, as SkillParamsFn hands them out.
 struct SkillParams {

@@ -32,13 +32,16 @@ struct ModelLayout {
   std::uint32_t PcXpFn = 0;            // cdecl (float level) -> float
   std::uint32_t SkillIncreaseEventFn = 0;  // cdecl (StatId, float level): one per level gained
   std::uint32_t HudMessageFn = 0;      // cdecl (text, StatId, int level, float xp, levels)
+  std::uint32_t LevelUpNotifyFn = 0;   // cdecl (int level, float health)
+  std::uint32_t EnchantMagnitudeFactorFn = 0;  // cdecl (float level, EnchantItem*) -> float
+  std::uint32_t EnchantChargesFn = 0;          // cdecl (float level, EnchantItem*) -> float
   std::uint32_t ClosingStepFn = 0;     // cdecl (StatId, float level, SkillDataBlock*, v3, v4, levels, SkillsObject*)
   std::array<std::uint32_t, 4> StatOwnerOps{};  // by StatOwnerOperation
 
   // Entry points of the routines that hold a site inside them.
   std::uint32_t SneakTestRoutine = 0;  // cdecl (PlayerObject* actor) -> EAX 1 when Sneak equals K
   std::uint32_t PerkAwardRoutine = 0;  // older: cdecl () -> new level; newer: cdecl (int points) -> count
-  std::uint32_t EnchantMagnitudeRoutine = 0;  // cdecl (EnchantItem*) -> float magnitude
+  std::uint32_t EnchantMagnitudeRoutine = 0;  // cdecl (EnchantItem*) -> float total cost
   std::uint32_t EnchantChargesRoutine = 0;    // cdecl (EnchantItem*) -> EAX charges
 
   // The stretch each signature covers in this layout (Site 0 for the perk form not laid out).

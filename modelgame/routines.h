@@ -16,8 +16,8 @@ struct Span {
 // Bytes of the routines that hold a site, from their entry to the site.
 inline constexpr std::uint32_t SneakTestPrefix = 0x0A;
 inline constexpr std::uint32_t PerkAwardNewerPrefix = 0x08;
-inline constexpr std::uint32_t EnchantMagnitudePrefix = 0x08;
-inline constexpr std::uint32_t EnchantChargesPrefix = 0x08;
+inline constexpr std::uint32_t EnchantMagnitudePrefix = 0x0B;
+inline constexpr std::uint32_t EnchantChargesPrefix = 0x0A;
 
 // Skill experience (skill_routines.cpp).
 Span WriteAwardSkillXp(ModelLayout& layout);
@@ -27,6 +27,7 @@ Span WriteSkillParamsFn(const ModelLayout& layout);
 Span WriteSkillThresholdFn(const ModelLayout& layout);
 Span WritePcXpFn(const ModelLayout& layout);
 Span WriteSkillIncreaseEventFn(const ModelLayout& layout);
+Span WriteHudMessageFn(const ModelLayout& layout);
 Span WriteClosingStepFn(const ModelLayout& layout);
 
 // Stats (stat_routines.cpp).
@@ -40,9 +41,12 @@ Span WriteSneakTest(ModelLayout& layout);
 Span WritePerkAwardOlder(ModelLayout& layout);
 Span WritePerkAwardNewer(ModelLayout& layout);
 Span WriteLevelUpGains(ModelLayout& layout);
+Span WriteLevelUpNotifyFn(const ModelLayout& layout);
 
 // Enchanting (enchant_routines.cpp).
 Span WriteEnchantMagnitude(ModelLayout& layout);
 Span WriteEnchantCharges(ModelLayout& layout);
+Span WriteEnchantMagnitudeFactorFn(const ModelLayout& layout);
+Span WriteEnchantChargesFn(const ModelLayout& layout);
 
 }  // namespace modelgame

@@ -14,12 +14,6 @@ constexpr std::uint32_t AwardSkillXpLength = 719;
 constexpr std::uint32_t RaiseSkillLevelsLength = 25;
 constexpr std::uint32_t XpForwarderLength = 56;
 
-// fnstsw ax; test ah,mask after comparing ST0 with an operand: C0 (0x01) is set when ST0 is
-// below it, C3 (0x40) when equal; all of C0, C2, C3 when unordered.
-void StatusTest(CodeWriter& c, std::uint8_t mask) {
-  c.fnstsw(ax);        // DF E0
-  c.test(ah, mask);    // F6 C4 ib
-}
 
 }  // namespace
 
@@ -63,7 +57,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fld(dword[At(Game.SkillMaximum)]);  // D9 05 imm32: the skill maximum
   c.AbsLast("the skill maximum");
   c.fcompp();
-  StatusTest(c, 0x41);  // maximum <= level, or unordered: nothing to gain
+  c.StatusTest(0x41);  // maximum <= level, or unordered: nothing to gain
   c.jnz(reject, c.T_NEAR);
   c.Rel32("the rejection");
   // The parameters' outputs start as 1.0, 0.0, 1.0, 0.0.
@@ -103,7 +97,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fld(dword[ebp + 0xC]);  // an award of no positive experience ends here
   c.fcomp(dword[At(Constants.Zero)]);
   c.AbsLast("0.0");
-  StatusTest(c, 0x41);
+  c.StatusTest(0x41);
   c.jnz(reject, c.T_NEAR);
   c.Rel32("the rejection");
   c.mov(eax, dword[ebp + 0xC]);
@@ -115,7 +109,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fld(dword[ebx + 4]);   // a negative Experience becomes 0.0
   c.fcomp(dword[At(Constants.Zero)]);
   c.AbsLast("0.0");
-  StatusTest(c, 0x01);
+  c.StatusTest(0x01);
   c.jz(notNegative, c.T_SHORT);
   c.fldz();
   c.fstp(dword[ebx + 4]);
@@ -146,7 +140,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.lea(ebx, dword[eax + ecx * 4 - 0x40]);
   c.fld(dword[ebx + 4]);
   c.fcomp(dword[ebx + 8]);
-  StatusTest(c, 0x01);  // Experience below Threshold, or unordered
+  c.StatusTest(0x01);  // Experience below Threshold, or unordered
   c.jnz(loopEnd, c.T_NEAR);
   c.Rel32("the end of the level loop");
   c.fld(dword[ebx]);
@@ -154,7 +148,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fld(dword[At(Game.SkillMaximum)]);  // D9 05 imm32: the skill maximum
   c.AbsLast("the skill maximum");
   c.fcompp();
-  StatusTest(c, 0x41);
+  c.StatusTest(0x41);
   c.jnz(atMaximum, c.T_NEAR);
   c.Rel32("the maximum");
   c.fld(dword[ebx + 4]);
@@ -172,7 +166,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.inc(dword[eax + 8]);
   c.fld(dword[ebx]);
   c.fcomp(dword[eax + 0xC]);
-  StatusTest(c, 0x41);  // Level <= the skill's highest so far
+  c.StatusTest(0x41);  // Level <= the skill's highest so far
   c.jnz(notSkillHighest, c.T_SHORT);
   c.mov(ecx, dword[ebx]);
   c.mov(dword[eax + 0xC], ecx);
@@ -182,7 +176,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fld(dword[ebx]);
   c.fcomp(dword[At(Game.HighestSkillLevel)]);
   c.AbsLast("the highest skill level");
-  StatusTest(c, 0x41);  // Level <= highest so far
+  c.StatusTest(0x41);  // Level <= highest so far
   c.jnz(notHighest, c.T_SHORT);
   c.mov(eax, dword[ebx]);
   c.mov(dword[At(Game.HighestSkillLevel)], eax);
@@ -250,7 +244,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fadd(dword[ecx]);
   c.fst(dword[ecx]);  // LevelProgress += PcXpFn(Level)
   c.fcomp(dword[ecx + 4]);
-  StatusTest(c, 0x01);  // LevelProgress below LevelThreshold
+  c.StatusTest(0x01);  // LevelProgress below LevelThreshold
   c.jnz(notReady, c.T_SHORT);
   c.mov(dword[At(Game.LevelUpReady)], 1);
   c.MaskDword(4, "address of the level-up flag");
@@ -262,7 +256,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fld(dword[At(Game.SkillMaximum)]);  // D9 05 imm32: the skill maximum
   c.AbsLast("the skill maximum");
   c.fcompp();
-  StatusTest(c, 0x41);
+  c.StatusTest(0x41);
   c.jz(loop, c.T_NEAR);  // still below the maximum
   c.Rel32("the level loop");
   c.inc(dword[At(Game.SkillsMastered)]);
@@ -311,6 +305,209 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.ret(0x18);
   c.EndPattern(AwardSkillXpLength);
   layout.Patterns[AwardSkillXpPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+// Member of SkillsObject (ECX): (StatId, float experience, v3, v4), ret 16. Passes an award above
+// 0.0 on to the award routine with flag5 = 1 and flag6 = 0; the CALL at +0x30 is the one patched.
+Span WriteXpForwarder(ModelLayout& layout) {
+  const std::uint32_t site = layout.Sites.XpForwarder;
+  CodeWriter c(site, site);
+  Label done;
+  c.push(ebp);
+  c.mov(ebp, esp);
+  c.push(esi);
+  c.mov(esi, ecx);
+  c.fld(dword[ebp + 0xC]);
+  c.fcomp(dword[At(Constants.Zero)]);  // D8 1D imm32
+  c.AbsLast("0.0");
+  c.StatusTest(0x41);  // experience <= 0.0, or unordered
+  c.jnz(done, c.T_SHORT);
+  c.mov(eax, dword[esi]);
+  c.test(eax, eax);
+  c.jz(done, c.T_SHORT);
+  c.push(0);  // flag6
+  c.push(1);  // flag5
+  c.push(dword[ebp + 0x14]);
+  c.push(dword[ebp + 0x10]);
+  c.mov(edx, dword[ebp + 0xC]);
+  c.push(edx);
+  c.mov(eax, dword[ebp + 8]);
+  c.push(eax);
+  c.mov(ecx, esi);
+  c.ExpectOffset(0x30);
+  c.CallRel(layout.Sites.AwardSkillXp, "the award routine");  // E8 rel32
+  c.L(done);
+  c.pop(esi);
+  c.pop(ebp);
+  c.ret(0x10);
+  c.EndPattern(XpForwarderLength);
+  layout.Patterns[XpForwarderPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+// Member of the player (ECX, the SkillsObject pointer at +SkillsPtrOffset): (StatId, count), ret 8.
+// Raises the skill by count levels (0 counts as 1): each round awards the experience it lacks for
+// its next level, flag6 set in every round but the last.
+Span WriteRaiseSkillLevels(ModelLayout& layout) {
+  const std::uint32_t site = layout.Sites.RaiseSkillLevels;
+  CodeWriter c(site, site);
+  Label atLeastOne, loop, done;
+  c.mov(eax, dword[esp + 8]);  // 8B 44 24 08: the 4-byte first instruction
+  c.push(ebx);
+  c.push(esi);
+  c.push(edi);
+  c.test(eax, eax);
+  c.jnz(atLeastOne, c.T_SHORT);
+  c.inc(eax);
+  c.L(atLeastOne);
+  c.mov(esi, eax);
+  c.ExpectOffset(0x0E);
+  c.mov(ecx, dword[ecx + SkillsPtrOffset]);  // 8B 89 disp32: the skills object
+  c.MaskLast(4, "the skills-pointer field offset");
+  c.mov(edi, dword[esp + 0x10]);
+  c.mov(ebx, ecx);
+  c.lea(eax, dword[edi - 6]);
+  c.cmp(eax, LastSkillId - FirstSkillId);
+  c.ja(done, c.T_NEAR);
+  c.mov(eax, dword[ebx]);
+  c.test(eax, eax);
+  c.jz(done, c.T_NEAR);
+  c.push(ebp);
+  c.lea(ecx, dword[edi + edi * 2]);
+  c.lea(ebp, dword[eax + ecx * 4 - 0x40]);  // the record
+  c.L(loop);
+  c.fld(dword[ebp + 8]);
+  c.fsub(dword[ebp + 4]);  // Threshold - Experience
+  c.push(ecx);
+  c.fstp(dword[esp]);
+  c.pop(eax);
+  c.xor_(edx, edx);
+  c.cmp(esi, 1);
+  c.setne(dl);
+  c.push(edx);  // flag6: more rounds follow
+  c.push(0);    // flag5
+  c.push(0);
+  c.push(0);
+  c.push(eax);
+  c.push(edi);
+  c.mov(ecx, ebx);
+  c.CallRel(layout.Sites.AwardSkillXp, "the award routine");
+  c.dec(esi);
+  c.jnz(loop, c.T_NEAR);
+  c.pop(ebp);
+  c.L(done);
+  c.pop(edi);
+  c.pop(esi);
+  c.pop(ebx);
+  c.ret(8);
+  c.EndPattern(RaiseSkillLevelsLength);
+  layout.Patterns[RaiseSkillLevelsPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (StatId, float* out1, out2, out3, out4) -> AL: the skill's parameters from Game.Params.
+Span WriteSkillParamsFn(const ModelLayout& layout) {
+  CodeWriter c(layout.SkillParamsFn, layout.SkillParamsFn);
+  Label none;
+  c.mov(eax, dword[esp + 4]);
+  c.sub(eax, FirstSkillId);
+  c.cmp(eax, LastSkillId - FirstSkillId);
+  c.ja(none, c.T_SHORT);
+  c.lea(eax, dword[eax + eax * 4]);
+  c.lea(eax, dword[eax * 4 + AddressOf(Game.Params)]);  // 20-byte entries
+  c.cmp(dword[eax + offsetof(SkillParams, HasParams)], 0);
+  c.je(none, c.T_SHORT);
+  for (int out = 0; out < 4; ++out) {
+    c.mov(ecx, dword[eax + 4 * out]);
+    c.mov(edx, dword[esp + 8 + 4 * out]);
+    c.mov(dword[edx], ecx);
+  }
+  c.mov(al, 1);
+  c.ret();
+  c.L(none);
+  c.xor_(eax, eax);
+  c.ret();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (float level, float mult, float offset) -> float: mult * level + offset, or 0.0 for a
+// level above the skill maximum, which the FLD at +0x07 loads.
+Span WriteSkillThresholdFn(const ModelLayout& layout) {
+  CodeWriter c(layout.SkillThresholdFn, layout.SkillThresholdFn);
+  Label beyond;
+  c.push(ebp);
+  c.mov(ebp, esp);
+  c.push(ecx);
+  c.fld(dword[ebp + 8]);
+  c.ExpectOffset(0x07);
+  c.fld(dword[At(Game.SkillMaximum)]);  // D9 05 imm32: the skill maximum
+  c.fcomp(st1);
+  c.StatusTest(0x01);  // maximum below level, or unordered
+  c.jnz(beyond, c.T_SHORT);
+  c.fmul(dword[ebp + 0xC]);
+  c.fadd(dword[ebp + 0x10]);
+  c.fstp(dword[ebp - 4]);
+  c.fld(dword[ebp - 4]);
+  c.mov(esp, ebp);
+  c.pop(ebp);
+  c.ret();
+  c.L(beyond);
+  c.fstp(st0);
+  c.fldz();
+  c.mov(esp, ebp);
+  c.pop(ebp);
+  c.ret();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (float level) -> float: level * Game.PcXpPerSkillLevel.
+Span WritePcXpFn(const ModelLayout& layout) {
+  CodeWriter c(layout.PcXpFn, layout.PcXpFn);
+  c.fld(dword[esp + 4]);
+  c.fmul(dword[At(Game.PcXpPerSkillLevel)]);
+  c.ret();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (StatId, float level, v3, v4): counts the event.
+Span WriteSkillIncreaseEventFn(const ModelLayout& layout) {
+  CodeWriter c(layout.SkillIncreaseEventFn, layout.SkillIncreaseEventFn);
+  c.inc(dword[At(Game.SkillIncreaseEvents)]);
+  c.ret();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (text, StatId, int level, float experience, levels): records the message.
+Span WriteHudMessageFn(const ModelLayout& layout) {
+  CodeWriter c(layout.HudMessageFn, layout.HudMessageFn);
+  c.inc(dword[At(Game.HudMessages)]);
+  c.mov(eax, dword[esp + 4]);
+  c.mov(dword[At(Game.LastHudText)], eax);
+  c.mov(eax, dword[esp + 0xC]);
+  c.mov(dword[At(Game.LastHudLevel)], eax);
+  c.ret();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (StatId, float level, SkillDataBlock*, v3, v4, levels, SkillsObject*): the award's closing
+// step, recorded.
+Span WriteClosingStepFn(const ModelLayout& layout) {
+  CodeWriter c(layout.ClosingStepFn, layout.ClosingStepFn);
+  c.inc(dword[At(Game.ClosingStepCount)]);
+  c.mov(eax, dword[esp + 4]);
+  c.mov(dword[At(Game.LastClosingSkill)], eax);
+  c.mov(eax, dword[esp + 8]);
+  c.mov(dword[At(Game.LastClosingLevel)], eax);
+  c.mov(eax, dword[esp + 0x10]);
+  c.mov(dword[At(Game.LastClosingValues[0])], eax);
+  c.mov(eax, dword[esp + 0x14]);
+  c.mov(dword[At(Game.LastClosingValues[1])], eax);
+  c.mov(eax, dword[esp + 0x18]);
+  c.mov(dword[At(Game.LastClosingLevels)], eax);
+  c.mov(eax, dword[esp + 0x1C]);
+  c.mov(dword[At(Game.LastClosingSkills)], eax);
+  c.ret();
   return {c.Address(), c.End()};
 }
 

@@ -1,0 +1,211 @@
+// The game's stat routines: the stat getter, the StatOwner operations, the formula clamp, the
+// actor level and the Sneak test.
+#include "modelgame/game_data.h"
+#include "modelgame/routines.h"
+
+namespace modelgame {
+
+using namespace Xbyak::util;
+using Xbyak::Label;
+
+namespace {
+
+constexpr std::uint32_t StatGetterLength = 49;
+constexpr std::uint32_t FormulaClampLength = 90;
+constexpr std::uint32_t ActorLevelLength = 7;
+constexpr std::uint32_t SkillMaxTestLength = 82;
+
+constexpr std::uint32_t BaseField = offsetof(StatOwner, Base);
+constexpr std::uint32_t ModifierField = offsetof(StatOwner, Modifier);
+
+}  // namespace
+
+// Member of StatOwner (ECX): (StatId), ret 4 -> float: Base + Modifier + the bonus of the table
+// that the first instruction loads into EAX (no bonus when the table pointer is null), 0.0 for an
+// unknown stat. EAX still holds the table pointer on return.
+Span WriteStatGetter(ModelLayout& layout) {
+  const std::uint32_t site = layout.Sites.StatGetter;
+  CodeWriter c(site, site);
+  Label none, noBonus;
+  c.mov(eax, dword[At(Game.FormulaBonusTable)]);  // A1 imm32: the 5-byte first instruction
+  c.AbsLast("the formula bonus table cell");
+  c.mov(edx, dword[esp + 4]);
+  c.cmp(edx, StatCount);
+  c.jae(none, c.T_SHORT);
+  c.fld(dword[ecx + edx * 4 + BaseField]);
+  c.MaskLast(1, "the Base field offset");
+  c.fadd(dword[ecx + edx * 4 + ModifierField]);
+  c.cmp(eax, 0);
+  c.jz(noBonus, c.T_SHORT);
+  c.fadd(dword[eax + edx * 4]);
+  c.L(noBonus);
+  c.push(ecx);
+  c.fstp(dword[esp]);
+  c.fld(dword[esp]);
+  c.pop(ecx);
+  c.ret(4);
+  c.L(none);
+  c.fldz();
+  c.ret(4);
+  c.EndPattern(StatGetterLength);
+  layout.Patterns[StatGetterPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+// Member of StatOwner (ECX), by table index; no range checks, as the game's callers pass valid ids.
+Span WriteStatOwnerOperation(const ModelLayout& layout, std::uint32_t operation) {
+  const std::uint32_t address = layout.StatOwnerOps[operation];
+  CodeWriter c(address, address);
+  c.mov(eax, dword[esp + 4]);
+  switch (operation) {
+    case SetBaseValueOp:  // (StatId, float value), ret 8
+      c.mov(edx, dword[esp + 8]);
+      c.mov(dword[ecx + eax * 4 + BaseField], edx);
+      c.ret(8);
+      break;
+    case CurrentValueOp:  // (StatId) -> Base + Modifier, ret 4
+      c.fld(dword[ecx + eax * 4 + BaseField]);
+      c.fadd(dword[ecx + eax * 4 + ModifierField]);
+      c.ret(4);
+      break;
+    case ModBaseValueOp:  // (StatId, float delta), ret 8
+      c.fld(dword[ecx + eax * 4 + BaseField]);
+      c.fadd(dword[esp + 8]);
+      c.fstp(dword[ecx + eax * 4 + BaseField]);
+      c.ret(8);
+      break;
+    default:  // BaseValueOp: (StatId) -> Base, ret 4
+      c.fld(dword[ecx + eax * 4 + BaseField]);
+      c.ret(4);
+      break;
+  }
+  return {c.Address(), c.End()};
+}
+
+// Member of StatOwner (ECX): (StatId), ret 4 -> float: the getter's value, and for a skill clamped:
+// negative -> 0.0, at or above the limit that the FLD at +0x27 loads -> 100.0. A null owner reads 0.0.
+Span WriteFormulaClamp(ModelLayout& layout) {
+  const std::uint32_t site = layout.Sites.FormulaClamp;
+  CodeWriter c(site, site);
+  Label zero, below, done, exit;
+  c.push(ebp);
+  c.mov(ebp, esp);
+  c.sub(esp, 4);
+  c.push(esi);
+  c.push(edi);
+  c.mov(esi, ecx);
+  c.test(esi, esi);
+  c.je(zero, c.T_SHORT);
+  c.cmp(dword[esi], 0);  // the owner's table of operations
+  c.je(zero, c.T_SHORT);
+  c.mov(edi, dword[ebp + 8]);
+  c.push(edi);
+  c.CallRel(layout.Sites.StatGetter, "the stat getter");
+  c.fstp(dword[ebp - 4]);
+  c.lea(eax, dword[edi - 6]);
+  c.cmp(eax, LastSkillId - FirstSkillId);
+  c.ja(done, c.T_SHORT);
+  c.ExpectOffset(0x27);
+  c.fld(dword[At(Game.FormulaLimit)]);  // D9 05 imm32: the clamp's limit
+  c.AbsLast("the formula limit");
+  c.fld(dword[ebp - 4]);
+  c.fcompp();
+  c.StatusTest(0x01);  // value below the limit, or unordered
+  c.jnz(below, c.T_SHORT);
+  c.mov(dword[ebp - 4], 0x42C80000);  // 100.0
+  c.jmp(done, c.T_SHORT);
+  c.L(below);
+  c.mov(eax, dword[ebp - 4]);
+  c.test(eax, eax);
+  c.jge(done, c.T_SHORT);
+  c.and_(dword[ebp - 4], 0);  // a negative value (or -0.0) reads 0.0
+  c.L(done);
+  c.fld(dword[ebp - 4]);
+  c.L(exit);
+  c.pop(edi);
+  c.pop(esi);
+  c.leave();
+  c.ret(4);
+  c.L(zero);
+  c.fldz();
+  c.jmp(exit, c.T_SHORT);
+  c.EndPattern(FormulaClampLength);
+  layout.Patterns[FormulaClampPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+// Member of an actor (ECX): () -> AX: the actor's level; the upper half of EAX is left as it was.
+Span WriteActorLevelFn(ModelLayout& layout) {
+  const std::uint32_t site = layout.Sites.ActorLevel;
+  CodeWriter c(site, site);
+  c.mov(ax, word[ecx + ActorLevelOffset]);  // 66 8B 81 D6 01 00 00
+  c.ret();
+  c.EndPattern(ActorLevelLength);
+  layout.Patterns[ActorLevelPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+// cdecl (PlayerObject* actor) -> EAX: 1 when the actor's Sneak, as the stat getter gives it,
+// equals K; then also counts it and sets bit 0 of the actor's flags. 0 for a null actor, in menu
+// mode, with the test disabled, for an actor without skills, and for the excluded actor.
+Span WriteSneakTest(ModelLayout& layout) {
+  const std::uint32_t site = layout.Sites.SkillMaxTest;
+  CodeWriter c(site - SneakTestPrefix, site);
+  Label notEqual;
+  c.push(ebx);
+  c.push(ebp);
+  c.push(esi);
+  c.push(edi);
+  c.mov(ebp, dword[esp + 0x14]);
+  c.xor_(edi, edi);
+  c.ExpectOffset(0);
+  c.inc(dword[At(Game.SneakTestRuns)]);
+  c.AbsLast("the Sneak test count");
+  c.test(ebp, ebp);
+  c.jz(notEqual, c.T_SHORT);
+  c.cmp(byte[At(Game.InMenuMode)], 0);
+  c.MaskDword(1, "address of the menu-mode flag");
+  c.jne(notEqual, c.T_SHORT);
+  c.mov(eax, dword[At(Game.SneakTestFlags)]);
+  c.AbsLast("the Sneak test flags");
+  c.test(al, 1);
+  c.jz(notEqual, c.T_SHORT);
+  c.mov(esi, dword[ebp + SkillsPtrOffset]);
+  c.MaskLast(4, "the skills-pointer field offset");
+  c.test(esi, esi);
+  c.jz(notEqual, c.T_SHORT);
+  c.ExpectOffset(0x26);
+  c.cmp(ebp, dword[At(Game.SneakExcludedActor)]);  // 3B 2D imm32
+  c.AbsLast("the excluded actor");
+  c.je(notEqual, c.T_SHORT);           // 74 28: to +0x56
+  c.push(SneakId);                     // 6A 0F
+  c.lea(ecx, dword[ebp + StatOwnerOffset]);  // 8D 4D 60
+  c.ExpectOffset(0x33);
+  c.CallRel(layout.Sites.StatGetter, "the stat getter");  // E8 rel32
+  c.ExpectOffset(0x38);
+  c.fld(dword[At(Game.SneakMasteryValue)]);  // D9 05 imm32: K
+  c.AbsLast("K");
+  c.ExpectOffset(0x3E);
+  c.fucompp();           // DA E9: K against the value, both popped
+  c.ExpectOffset(0x40);
+  c.fnstsw(ax);          // DF E0
+  c.test(ah, 0x44);      // F6 C4 44
+  c.jp(notEqual, c.T_SHORT);  // 7A 0F: to +0x56 unless equal
+  c.inc(dword[At(Game.SneakMasteryCount)]);
+  c.AbsLast("the Sneak mastery count");
+  c.mov(edi, 1);
+  c.EndPattern(SkillMaxTestLength);
+  c.or_(byte[ebp + ActorFlagsOffset], 1);
+  c.ExpectOffset(0x56);
+  c.L(notEqual);
+  c.mov(eax, edi);
+  c.pop(edi);
+  c.pop(esi);
+  c.pop(ebp);
+  c.pop(ebx);
+  c.ret();
+  layout.Patterns[SkillMaxTestPattern] = c.Pattern();
+  return {c.Address(), c.End()};
+}
+
+}  // namespace modelgame
