@@ -1,6 +1,13 @@
 // The game's objects, offsets and routines as the plugin's handlers use them.
 #pragma once
 
+// The offsets that the entry stubs also use as immediates, as macros: the assembler sources
+// include this header and see only this block.
+#define DRAV_STAT_OWNER_OFFSET 0x60       // player object -> its StatOwner
+#define DRAV_LEVEL_UP_STAT_ID_OFFSET 0x0C  // level-up object (EDI) -> chosen attribute
+
+#ifndef __ASSEMBLER__
+
 #include <cstddef>
 #include <cstdint>
 
@@ -31,10 +38,10 @@ struct SkillsObject {
 };
 static_assert(sizeof(SkillsObject) == 4 || sizeof(void*) != 4);
 
-inline constexpr std::uint32_t StatOwnerOffset = 0x60;      // player object -> its StatOwner
+inline constexpr std::uint32_t StatOwnerOffset = DRAV_STAT_OWNER_OFFSET;
 inline constexpr std::uint32_t StatOwnerOpEnchanting = 1;   // virtual table entry the enchanting code calls
 inline constexpr std::uint32_t StatOwnerOpBaseValue = 3;    // virtual table entry of a stat's base value
-inline constexpr std::uint32_t LevelUpStatIdOffset = 0x0C;  // level-up object (EDI) -> chosen attribute
+inline constexpr std::uint32_t LevelUpStatIdOffset = DRAV_LEVEL_UP_STAT_ID_OFFSET;
 
 // StatIds.
 inline constexpr std::uint32_t SneakId = 15;
@@ -62,3 +69,5 @@ using StatOwnerRoutine = float(__thiscall*)(void* owner, std::uint32_t id);  // 
 #pragma GCC diagnostic pop
 
 }  // namespace drav::game
+
+#endif  // __ASSEMBLER__
