@@ -2,7 +2,6 @@
 #include "modelgame/code_writer.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace modelgame {
@@ -31,14 +30,12 @@ void CodeWriter::ExpectOffset(std::uint32_t offset) const {
     char text[96];
     std::snprintf(text, sizeof(text), "modelgame: instruction of site 0x%08X expected at +0x%X, not +0x%X",
                   static_cast<unsigned>(site_), static_cast<unsigned>(offset), static_cast<unsigned>(Offset()));
-    if (std::getenv("MODELGAME_MEASURE")) { std::fprintf(stderr, "%s\n", text); return; }
     throw std::logic_error(text);
   }
 }
 
 void CodeWriter::EndPattern(std::uint32_t length) {
-  if (std::getenv("MODELGAME_MEASURE")) std::fprintf(stderr, "pattern end: code +0x%X, pattern 0x%X\n", (unsigned)Offset(), (unsigned)length);
-  else if (Offset() < length) throw std::logic_error("modelgame: code ends before its signature");
+  if (Offset() < length) throw std::logic_error("modelgame: code ends before its signature");
   patternLength_ = length;
 }
 
