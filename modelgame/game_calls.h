@@ -9,6 +9,10 @@
 
 namespace modelgame {
 
+// GCC honours thiscall on pointers to free functions but warns that they are no class members.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattributes"
+
 #define MODELGAME_THISCALL __attribute__((thiscall))
 #define MODELGAME_CDECL __attribute__((cdecl))
 
@@ -105,5 +109,6 @@ inline std::uint32_t CallEnchantCharges(const ModelLayout& layout, EnchantItem* 
 
 #undef MODELGAME_THISCALL
 #undef MODELGAME_CDECL
+#pragma GCC diagnostic pop
 
 }  // namespace modelgame

@@ -159,17 +159,17 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.faddp();
   c.fstp(dword[ebx]);  // Level += 1
   c.inc(dword[ebp - 0x14]);
-  c.mov(eax, edi);
-  c.shl(eax, 4);
-  c.add(eax, statsBase);
+  c.mov(edx, edi);  // EDX, as FNSTSW AX below overwrites AX
+  c.shl(edx, 4);
+  c.add(edx, statsBase);
   c.AbsLast("the skill statistics");
-  c.inc(dword[eax + 8]);
+  c.inc(dword[edx + 8]);
   c.fld(dword[ebx]);
-  c.fcomp(dword[eax + 0xC]);
+  c.fcomp(dword[edx + 0xC]);
   c.StatusTest(0x41);  // Level <= the skill's highest so far
   c.jnz(notSkillHighest, c.T_SHORT);
   c.mov(ecx, dword[ebx]);
-  c.mov(dword[eax + 0xC], ecx);
+  c.mov(dword[edx + 0xC], ecx);
   c.L(notSkillHighest);
   c.inc(dword[At(Game.SkillIncreasesTotal)]);
   c.AbsLast("the level total");
@@ -198,8 +198,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fistp(dword[ebp - 0x20]);
   c.push(dword[ebp - 0x14]);
   c.push(dword[ebp - 0x28]);
-  c.mov(eax, dword[ebp - 0x20]);
-  c.push(eax);
+  c.push(dword[ebp - 0x20]);
   c.push(edi);
   c.push(AddressOf(Constants.HudSkillIncreasedText));
   c.AbsLast("the HUD text");

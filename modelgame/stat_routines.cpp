@@ -22,7 +22,7 @@ constexpr std::uint32_t ModifierField = offsetof(StatOwner, Modifier);
 
 // Member of StatOwner (ECX): (StatId), ret 4 -> float: Base + Modifier + the bonus of the table
 // that the first instruction loads into EAX (no bonus when the table pointer is null), 0.0 for an
-// unknown stat. EAX still holds the table pointer on return.
+// unknown stat. EAX still holds the table pointer and ECX the owner on return.
 Span WriteStatGetter(ModelLayout& layout) {
   const std::uint32_t site = layout.Sites.StatGetter;
   CodeWriter c(site, site);
@@ -39,10 +39,10 @@ Span WriteStatGetter(ModelLayout& layout) {
   c.jz(noBonus, c.T_SHORT);
   c.fadd(dword[eax + edx * 4]);
   c.L(noBonus);
-  c.push(ecx);
+  c.push(edx);  // rounds the value to float; ECX still holds the owner on return
   c.fstp(dword[esp]);
   c.fld(dword[esp]);
-  c.pop(ecx);
+  c.pop(edx);
   c.ret(4);
   c.L(none);
   c.fldz();
