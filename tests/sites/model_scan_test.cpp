@@ -18,33 +18,12 @@
 #include "tests/sites/planted_patterns.h"
 #include "tests/sites/plugin_case.h"
 #include "tests/sites/reference_scan.h"
+#include "tests/sites/site_variables.h"
 
 namespace sitestest {
 namespace {
 
 using modelgame::PerkForm;
-
-std::array<std::uint32_t*, 11> SiteVariables() {
-  return {&drav::AwardSkillXpSite, &drav::RaiseSkillLevelsSite, &drav::XpForwarderSite, &drav::FormulaClampSite,
-          &drav::SkillMaxTestSite, &drav::PerkAwardSite,        &drav::LevelUpGainsSite, &drav::EnchantMagnitudeSite,
-          &drav::EnchantChargesSite, &drav::ActorLevelFn,       &drav::StatGetterSite};
-}
-
-std::array<std::uint32_t, 11> SitesOf(const drav::SiteAddresses& s) {
-  return {s.AwardSkillXp, s.RaiseSkillLevels, s.XpForwarder, s.FormulaClamp, s.SkillMaxTest, s.PerkAward,
-          s.LevelUpGains, s.EnchantMagnitude, s.EnchantCharges, s.ActorLevel, s.StatGetter};
-}
-
-std::array<std::uint32_t, 11> CurrentSites() {
-  std::array<std::uint32_t, 11> sites{};
-  const auto variables = SiteVariables();
-  for (std::size_t i = 0; i < sites.size(); ++i) sites[i] = *variables[i];
-  return sites;
-}
-
-void ClearSites() {
-  for (std::uint32_t* site : SiteVariables()) *site = 0;
-}
 
 std::uint32_t UnlistedVersionFor(PerkForm perk) {
   return perk == PerkForm::Older ? UnlistedOlderVersion : UnlistedNewerVersion;
@@ -93,7 +72,7 @@ TEST(ModelScan, SecondOccurrenceInTheModelFailsWithoutTouchingLaterSites) {
   // ActorLevelFn's seven bytes once more, above every site.
   const drav::SiteAddresses& sites = layout.Sites;
   const drav::Signature& actorLevel = drav::SignatureTable[drav::SignatureCount - 2];
-  const std::array<std::uint32_t, 11> all = SitesOf(sites);
+  const SiteValues all = SitesOf(sites);
   const std::uint32_t highest = *std::max_element(all.begin(), all.end());
   const std::uint32_t copy = modelgame::CodeAreaEnd() - 64;
   ASSERT_GT(copy, highest + 1024);
