@@ -5,23 +5,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "modelgame/signature_extent.h"
 
 namespace modelgame {
-
-// A run of pattern bytes that a signature masks, with what it is (for the dumped tables).
-struct MaskedRun {
-  std::uint32_t Offset;  // from the site
-  std::uint32_t Length;
-  std::string What;
-};
-
-// The stretch of code from a site that its signature covers.
-struct PatternExtent {
-  std::uint32_t Site = 0;    // 0: the layout has no such pattern
-  std::uint32_t Length = 0;
-  std::vector<MaskedRun> Masked;
-};
 
 // Emits at `address`; offsets count from `site`, the first byte of the routine's signature, which
 // lies at or after `address` (a site inside a routine has the routine's first instructions before it).
@@ -65,17 +52,5 @@ class CodeWriter : public Xbyak::CodeGenerator {
   std::uint32_t patternLength_ = 0;
   std::vector<MaskedRun> masked_;
 };
-
-// Absolute address of a game global.
-template <class T>
-std::uint32_t AddressOf(const T& object) {
-  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&object));
-}
-
-// The same, as a memory operand's displacement: dword[At(Game.SkillMaximum)].
-template <class T>
-const void* At(const T& object) {
-  return &object;
-}
 
 }  // namespace modelgame

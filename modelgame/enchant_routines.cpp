@@ -216,7 +216,7 @@ Span WriteEnchantChargesFn(const ModelLayout& layout) {
   c.fld1();
   c.faddp();
   c.fmul(dword[edx + offsetof(EnchantItem, BaseCharges)]);
-  c.fmul(dword[eax * 4 + AddressOf(Game.SoulFactors)]);
+  c.fmul(dword[eax * 4 + GlobalAddress(Game.SoulFactors)]);
   c.ret();
   c.L(noSoul);
   c.fldz();

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "modelgame/code_writer.h"
+#include "modelgame/signature_extent.h"
 #include "sites/site_table.h"
 
 namespace modelgame {

@@ -3,9 +3,22 @@
 
 #include <cstdint>
 
+#include "modelgame/code_writer.h"
 #include "modelgame/layout.h"
 
 namespace modelgame {
+
+// Absolute address of a game global.
+template <class T>
+std::uint32_t GlobalAddress(const T& object) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&object));
+}
+
+// The same, as a memory operand's displacement: dword[At(Game.SkillMaximum)].
+template <class T>
+const void* At(const T& object) {
+  return &object;
+}
 
 // The bytes one writer filled.
 struct Span {

@@ -25,7 +25,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   const std::uint32_t site = layout.Sites.AwardSkillXp;
   CodeWriter c(site, site);
   Label reject, exit, notSkillHighest, noTransform, notNegative, notHighest, notReady, loop, loopEnd, atMaximum, done;
-  const std::uint32_t statsBase = AddressOf(Game.SkillStats) - sizeof(SkillStatistics) * FirstSkillId;
+  const std::uint32_t statsBase = GlobalAddress(Game.SkillStats) - sizeof(SkillStatistics) * FirstSkillId;
   // [ebp+8] id, [ebp+0xC] experience, [ebp+0x10] v3, [ebp+0x14] v4, [ebp+0x18] flag5, [ebp+0x1C] flag6
   // [ebp-0x10] .. [ebp-4] out1 .. out4, [ebp-0x14] levels gained, [ebp-0x18] data block,
   // [ebp-0x1C] SkillParamsFn's answer
@@ -200,7 +200,7 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.push(dword[ebp - 0x28]);
   c.push(dword[ebp - 0x20]);
   c.push(edi);
-  c.push(AddressOf(Constants.HudSkillIncreasedText));
+  c.push(GlobalAddress(Constants.HudSkillIncreasedText));
   c.AbsLast("the HUD text");
   c.CallRel(layout.HudMessageFn, "the HUD message");
   c.add(esp, 0x14);
@@ -414,7 +414,7 @@ Span WriteSkillParamsFn(const ModelLayout& layout) {
   c.cmp(eax, LastSkillId - FirstSkillId);
   c.ja(none, c.T_SHORT);
   c.lea(eax, dword[eax + eax * 4]);
-  c.lea(eax, dword[eax * 4 + AddressOf(Game.Params)]);  // 20-byte entries
+  c.lea(eax, dword[eax * 4 + GlobalAddress(Game.Params)]);  // 20-byte entries
   c.cmp(dword[eax + offsetof(SkillParams, HasParams)], 0);
   c.je(none, c.T_SHORT);
   for (int out = 0; out < 4; ++out) {
