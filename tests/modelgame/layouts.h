@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modelgame/layout.h"
+#include "sites/game_sites.h"
 
 namespace modeltest {
 
@@ -26,7 +27,7 @@ struct LayoutCase {
 inline std::vector<LayoutCase> AllLayouts() {
   std::vector<LayoutCase> cases;
   for (const drav::SiteTableEntry& entry : drav::SiteTable) {
-    const auto perk = entry.GameVersion <= 0x051A0000 ? modelgame::PerkForm::Older : modelgame::PerkForm::Newer;
+    const auto perk = entry.GameVersion <= drav::PerkVariantLimit ? modelgame::PerkForm::Older : modelgame::PerkForm::Newer;
     char name[32];
     std::snprintf(name, sizeof(name), "version %08X", static_cast<unsigned>(entry.GameVersion));
     cases.push_back({name, entry.Sites, perk, entry.GameVersion});
