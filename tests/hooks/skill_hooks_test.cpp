@@ -258,6 +258,8 @@ TEST_F(RaiseSkillLevels, KeepsTheShareOfTheWayToTheNextLevel) {
       {{30.0f, 25.0f, 100.0f}, {0.0f, 0.0f, 0.0f}, 50.0f},     // unchanged: twice the experience
   };
   drav::bUseSkillCaps = 0;  // the records are taken as they stand
+  drav::CurrentSkillCap = 77.0f;
+  StandInSkillParams(1);
   for (const Case& c : cases) {
     Record(Sneak) = c.Before;
     Recorder.Effect = [&c](const AwardCall&) {
@@ -266,6 +268,8 @@ TEST_F(RaiseSkillLevels, KeepsTheShareOfTheWayToTheNextLevel) {
     Raise(Sneak, 1);
     EXPECT_EQ(c.Experience, Record(Sneak).Experience) << c.Before.Experience << " / " << c.Before.Threshold;
   }
+  EXPECT_EQ(0u, ParamsAnswer.Calls);
+  EXPECT_EQ(77.0f, drav::CurrentSkillCap);
 }
 
 TEST_F(RaiseSkillLevels, AnyOtherStatDoesNothing) {
