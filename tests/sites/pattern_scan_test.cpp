@@ -11,6 +11,7 @@
 
 #include "sites/pattern_scan.h"
 #include "tests/sites/guarded_memory.h"
+#include "tests/sites/planted_patterns.h"
 #include "tests/sites/reference_scan.h"
 
 namespace sitestest {
@@ -118,6 +119,7 @@ struct CaseShape {
   std::size_t MaxPages;
   unsigned WildRate;       // a pattern with no significant byte, or of length 0
   unsigned DuplicateRate;  // a pattern planted twice, a site set before the scan, a site shared
+  bool TablePatterns = false;  // the signature table's eleven of either perk form instead
 };
 
 // One generated pattern: a fresh one, or one related to an earlier (a copy, a prefix, a piece
@@ -162,8 +164,16 @@ constexpr std::uint32_t PresetSite = 0x1234;
 
 GeneratedCase GenerateCase(std::mt19937& random, const CaseShape& shape) {
   GeneratedCase c;
-  const std::size_t patternCount = 1 + random() % shape.MaxPatterns;
-  for (std::size_t i = 0; i < patternCount; ++i) c.Patterns.push_back(GeneratePattern(random, c.Patterns, shape));
+  if (shape.TablePatterns) {
+    for (std::size_t index : ScannedIndexes(random() % 2 ? 0x09210000 : 0x05190000)) {
+      const drav::Signature& s = drav::SignatureTable[index];
+      c.Patterns.push_back({{s.Pattern, s.Pattern + s.Length}, {s.Mask, s.Mask + s.Length}});
+    }
+  } else {
+    const std::size_t count = 1 + random() % shape.MaxPatterns;
+    for (std::size_t i = 0; i < count; ++i) c.Patterns.push_back(GeneratePattern(random, c.Patterns, shape));
+  }
+  const std::size_t patternCount = c.Patterns.size();
   c.Pages = 1 + random() % shape.MaxPages;
   const std::size_t bytes = c.Pages * PageSize;
   c.StartOffset = random() % 3 == 0 ? 0 : random() % std::min<std::size_t>(bytes, 200);
@@ -273,6 +283,13 @@ TEST(ScanPatternsEquality, MixedListsUpToTheLongestList) {
   ComparisonTally tally;
   CompareOnGeneratedCases(3, 300, {drav::MaxScanPatterns + 4, 1, 48, 6, 1, 5}, tally);
   EXPECT_GT(tally.Found, tally.Cases);
+}
+
+TEST(ScanPatternsEquality, SignatureTablePlantedOnceTwiceOrCut) {
+  ComparisonTally tally;
+  CompareOnGeneratedCases(4, 40, {11, 0, 0, 20, 0, 4, true}, tally);
+  EXPECT_GT(tally.Duplicates, tally.Cases / 10);
+  EXPECT_GT(tally.Found, tally.Cases * 3);
 }
 
 // So many matches of a pre-empted pattern that one chunk's records overflow.
