@@ -91,8 +91,10 @@ ModelLayout LayOutAt(const drav::SiteAddresses& sites, PerkForm perk, std::uint3
   spans.push_back(WriteLevelUpNotifyFn(layout));
   spans.push_back(WriteEnchantMagnitudeFactorFn(layout));
   spans.push_back(WriteEnchantChargesFn(layout));
-  for (std::uint32_t operation = 0; operation < StatOwnerOperationCount; ++operation)
-    spans.push_back(WriteStatOwnerOperation(layout, operation));
+  spans.push_back(WriteSetBaseValueOp(layout));
+  spans.push_back(WriteCurrentValueOp(layout));
+  spans.push_back(WriteModBaseValueOp(layout));
+  spans.push_back(WriteBaseValueOp(layout));
   CheckExtents(spans);
   return layout;
 }

@@ -70,12 +70,15 @@ class ProbeThunk : public Xbyak::CodeGenerator {
     jnz(stackLoop, T_SHORT);
     L(noStack);
     mov(dword[at(&block.EspAtCall)], esp);
-    for (int reg = Eax; reg <= Edi; ++reg) {  // a POPAD frame: EAX pushed first, EDI last
-      if (reg == Esp)
-        push(0);
-      else
-        push(dword[at(&block.In[reg])]);
-    }
+    // A POPAD frame: EAX pushed first, EDI last; POPAD skips the ESP word.
+    push(dword[at(&block.In[Eax])]);
+    push(dword[at(&block.In[Ecx])]);
+    push(dword[at(&block.In[Edx])]);
+    push(dword[at(&block.In[Ebx])]);
+    push(0);
+    push(dword[at(&block.In[Ebp])]);
+    push(dword[at(&block.In[Esi])]);
+    push(dword[at(&block.In[Edi])]);
     popad();
     call(dword[at(&block.Target)]);
     mov(dword[at(&block.Out[Esp])], esp);

@@ -45,7 +45,10 @@ Span WriteClosingStepFn(const ModelLayout& layout);
 
 // Stats (stat_routines.cpp).
 Span WriteStatGetter(ModelLayout& layout);
-Span WriteStatOwnerOperation(const ModelLayout& layout, std::uint32_t operation);
+Span WriteSetBaseValueOp(const ModelLayout& layout);
+Span WriteCurrentValueOp(const ModelLayout& layout);
+Span WriteModBaseValueOp(const ModelLayout& layout);
+Span WriteBaseValueOp(const ModelLayout& layout);
 Span WriteFormulaClamp(ModelLayout& layout);
 Span WriteActorLevelFn(ModelLayout& layout);
 Span WriteSneakTest(ModelLayout& layout);

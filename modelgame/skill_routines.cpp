@@ -69,10 +69,14 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.mov(eax, dword[esi]);
   c.mov(dword[ebp - 0x18], eax);
   c.mov(dword[ebp - 0x14], 0);
-  for (int out = 4; out >= 1; --out) {
-    c.lea(eax, dword[ebp - 0x14 + 4 * out]);
-    c.push(eax);
-  }
+  c.lea(eax, dword[ebp - 4]);  // out4
+  c.push(eax);
+  c.lea(eax, dword[ebp - 8]);  // out3
+  c.push(eax);
+  c.lea(eax, dword[ebp - 0xC]);  // out2
+  c.push(eax);
+  c.lea(eax, dword[ebp - 0x10]);  // out1
+  c.push(eax);
   c.push(edi);
   c.ExpectOffset(0x7B);
   c.CallRel(layout.SkillParamsFn, "SkillParamsFn");  // E8 rel32
@@ -210,10 +214,14 @@ Span WriteAwardSkillXp(ModelLayout& layout) {
   c.fstp(dword[ebp - 8]);
   c.and_(dword[ebp - 0xC], 0);
   c.and_(dword[ebp - 4], 0);
-  for (int out = 4; out >= 1; --out) {
-    c.lea(eax, dword[ebp - 0x14 + 4 * out]);
-    c.push(eax);
-  }
+  c.lea(eax, dword[ebp - 4]);  // out4
+  c.push(eax);
+  c.lea(eax, dword[ebp - 8]);  // out3
+  c.push(eax);
+  c.lea(eax, dword[ebp - 0xC]);  // out2
+  c.push(eax);
+  c.lea(eax, dword[ebp - 0x10]);  // out1
+  c.push(eax);
   c.push(edi);
   c.CallRel(layout.SkillParamsFn, "SkillParamsFn");
   c.add(esp, 0x14);
@@ -417,11 +425,18 @@ Span WriteSkillParamsFn(const ModelLayout& layout) {
   c.lea(eax, dword[eax * 4 + GlobalAddress(Game.Params)]);  // 20-byte entries
   c.cmp(dword[eax + offsetof(SkillParams, HasParams)], 0);
   c.je(none, c.T_SHORT);
-  for (int out = 0; out < 4; ++out) {
-    c.mov(ecx, dword[eax + 4 * out]);
-    c.mov(edx, dword[esp + 8 + 4 * out]);
-    c.mov(dword[edx], ecx);
-  }
+  c.mov(ecx, dword[eax + offsetof(SkillParams, UseMult)]);
+  c.mov(edx, dword[esp + 8]);  // out1
+  c.mov(dword[edx], ecx);
+  c.mov(ecx, dword[eax + offsetof(SkillParams, UseOffset)]);
+  c.mov(edx, dword[esp + 0xC]);  // out2
+  c.mov(dword[edx], ecx);
+  c.mov(ecx, dword[eax + offsetof(SkillParams, ImproveMult)]);
+  c.mov(edx, dword[esp + 0x10]);  // out3
+  c.mov(dword[edx], ecx);
+  c.mov(ecx, dword[eax + offsetof(SkillParams, ImproveOffset)]);
+  c.mov(edx, dword[esp + 0x14]);  // out4
+  c.mov(dword[edx], ecx);
   c.mov(al, 1);
   c.ret();
   c.L(none);

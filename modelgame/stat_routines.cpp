@@ -52,33 +52,46 @@ Span WriteStatGetter(ModelLayout& layout) {
   return {c.Address(), c.End()};
 }
 
-// Member of StatOwner (ECX), by table index; no range checks, as the game's callers pass valid ids.
-Span WriteStatOwnerOperation(const ModelLayout& layout, std::uint32_t operation) {
-  const std::uint32_t address = layout.StatOwnerOps[operation];
-  CodeWriter c(address, address);
+// The StatOwner operations: members of StatOwner (ECX); no range checks, as the game's callers
+// pass valid ids.
+
+// Operation 0: (StatId, float value), ret 8.
+Span WriteSetBaseValueOp(const ModelLayout& layout) {
+  CodeWriter c(layout.StatOwnerOps[SetBaseValueOp], layout.StatOwnerOps[SetBaseValueOp]);
   c.mov(eax, dword[esp + 4]);
-  switch (operation) {
-    case SetBaseValueOp:  // (StatId, float value), ret 8
-      c.mov(edx, dword[esp + 8]);
-      c.mov(dword[ecx + eax * 4 + BaseField], edx);
-      c.ret(8);
-      break;
-    case CurrentValueOp:  // (StatId) -> Base + Modifier, ret 4
-      c.fld(dword[ecx + eax * 4 + BaseField]);
-      c.fadd(dword[ecx + eax * 4 + ModifierField]);
-      c.ret(4);
-      break;
-    case ModBaseValueOp:  // (StatId, float delta), ret 8
-      c.fld(dword[ecx + eax * 4 + BaseField]);
-      c.fadd(dword[esp + 8]);
-      c.fstp(dword[ecx + eax * 4 + BaseField]);
-      c.ret(8);
-      break;
-    default:  // BaseValueOp: (StatId) -> Base, ret 4
-      c.fld(dword[ecx + eax * 4 + BaseField]);
-      c.ret(4);
-      break;
-  }
+  c.mov(edx, dword[esp + 8]);
+  c.mov(dword[ecx + eax * 4 + BaseField], edx);
+  c.ret(8);
+  return {c.Address(), c.End()};
+}
+
+// Operation 1: (StatId) -> Base + Modifier, ret 4.
+Span WriteCurrentValueOp(const ModelLayout& layout) {
+  CodeWriter c(layout.StatOwnerOps[CurrentValueOp], layout.StatOwnerOps[CurrentValueOp]);
+  c.mov(eax, dword[esp + 4]);
+  c.fld(dword[ecx + eax * 4 + BaseField]);
+  c.fadd(dword[ecx + eax * 4 + ModifierField]);
+  c.ret(4);
+  return {c.Address(), c.End()};
+}
+
+// Operation 2: (StatId, float delta), ret 8.
+Span WriteModBaseValueOp(const ModelLayout& layout) {
+  CodeWriter c(layout.StatOwnerOps[ModBaseValueOp], layout.StatOwnerOps[ModBaseValueOp]);
+  c.mov(eax, dword[esp + 4]);
+  c.fld(dword[ecx + eax * 4 + BaseField]);
+  c.fadd(dword[esp + 8]);
+  c.fstp(dword[ecx + eax * 4 + BaseField]);
+  c.ret(8);
+  return {c.Address(), c.End()};
+}
+
+// Operation 3: (StatId) -> Base, ret 4.
+Span WriteBaseValueOp(const ModelLayout& layout) {
+  CodeWriter c(layout.StatOwnerOps[BaseValueOp], layout.StatOwnerOps[BaseValueOp]);
+  c.mov(eax, dword[esp + 4]);
+  c.fld(dword[ecx + eax * 4 + BaseField]);
+  c.ret(4);
   return {c.Address(), c.End()};
 }
 
