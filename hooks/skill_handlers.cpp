@@ -2,6 +2,7 @@
 // multipliers, and the raise by whole levels, each calling back into the game's routines.
 #include "hooks/skill_handlers.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "hooks/handoff.h"
@@ -39,8 +40,12 @@ bool DisagreesWithCap(const game::SkillRecord& record, float cap) {
 }  // namespace
 
 game::SkillRecord* SkillRecordOf(game::SkillsObject* skills, std::uint32_t statId) {
+  constexpr std::uint32_t stride = sizeof(game::SkillRecord);
+  constexpr std::uint32_t firstRecord = offsetof(game::SkillDataBlock, Records);
   const std::uint32_t data = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(skills->Data));
-  return reinterpret_cast<game::SkillRecord*>(static_cast<std::uintptr_t>(data + 12 * statId - 64));
+  // data + 12 * id - 64, in 32-bit arithmetic
+  return reinterpret_cast<game::SkillRecord*>(
+      static_cast<std::uintptr_t>(data + firstRecord + stride * statId - stride * FirstSkillId));
 }
 
 std::uint16_t ReadActorLevel(void* actor) {
