@@ -89,8 +89,8 @@ def lines_of(name, entry):
             comment = re.sub(r"ds:0x0\b", "ds:[address]", comment)
             if re.match(r"(call|j[a-z]+) ", comment) and size >= 5:
                 comment = re.sub(r"0x[0-9a-f]+$", "rel32", comment)
-        if covered < size:
-            comment = f"first {covered} bytes of: {text}"
+        if covered < size:  # the rest of the instruction lies beyond the pattern
+            comment = f"first {covered} bytes of: " + re.sub(r"ds:0x[0-9a-f]{6,}", "ds:[address]", text)
         if notes:
             comment += "; masked: " + ", ".join(notes)
         rows.append((offset, code[offset:offset + covered], mask[offset:offset + covered], comment))

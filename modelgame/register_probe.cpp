@@ -47,61 +47,61 @@ class ProbeThunk : public Xbyak::CodeGenerator {
     ProbeBlock& block = Block();
     const auto at = [](const void* field) { return field; };
     Xbyak::Label noX87, x87Loop, noStack, stackLoop;
-    push(ebp);
-    push(ebx);
-    push(esi);
-    push(edi);
-    mov(dword[at(&block.CallerEsp)], esp);
-    fnstcw(word[at(&block.CallerControl)]);
-    mov(ecx, dword[at(&block.X87Count)]);
-    test(ecx, ecx);
-    jz(noX87, T_SHORT);
+    push(ebp);  // 55
+    push(ebx);  // 53
+    push(esi);  // 56
+    push(edi);  // 57
+    mov(dword[at(&block.CallerEsp)], esp);  // 89 25 disp32
+    fnstcw(word[at(&block.CallerControl)]);  // D9 3D disp32
+    mov(ecx, dword[at(&block.X87Count)]);  // 8B 0D disp32
+    test(ecx, ecx);  // 85 C9
+    jz(noX87, T_SHORT);  // 74 rel8
     L(x87Loop);  // the last value first, so that X87[0] ends on top
-    fld(qword[ecx * 8 + reinterpret_cast<std::uintptr_t>(&block.X87[0]) - 8]);
-    dec(ecx);
-    jnz(x87Loop, T_SHORT);
+    fld(qword[ecx * 8 + reinterpret_cast<std::uintptr_t>(&block.X87[0]) - 8]);  // DD 04 CD disp32
+    dec(ecx);  // 49
+    jnz(x87Loop, T_SHORT);  // 75 rel8
     L(noX87);
-    mov(ecx, dword[at(&block.StackCount)]);
-    test(ecx, ecx);
-    jz(noStack, T_SHORT);
+    mov(ecx, dword[at(&block.StackCount)]);  // 8B 0D disp32
+    test(ecx, ecx);  // 85 C9
+    jz(noStack, T_SHORT);  // 74 rel8
     L(stackLoop);  // the last word first, so that Stack[0] ends lowest
-    push(dword[ecx * 4 + reinterpret_cast<std::uintptr_t>(&block.Stack[0]) - 4]);
-    dec(ecx);
-    jnz(stackLoop, T_SHORT);
+    push(dword[ecx * 4 + reinterpret_cast<std::uintptr_t>(&block.Stack[0]) - 4]);  // FF 34 8D disp32
+    dec(ecx);  // 49
+    jnz(stackLoop, T_SHORT);  // 75 rel8
     L(noStack);
-    mov(dword[at(&block.EspAtCall)], esp);
+    mov(dword[at(&block.EspAtCall)], esp);  // 89 25 disp32
     // A POPAD frame: EAX pushed first, EDI last; POPAD skips the ESP word.
-    push(dword[at(&block.In[Eax])]);
-    push(dword[at(&block.In[Ecx])]);
-    push(dword[at(&block.In[Edx])]);
-    push(dword[at(&block.In[Ebx])]);
-    push(0);
-    push(dword[at(&block.In[Ebp])]);
-    push(dword[at(&block.In[Esi])]);
-    push(dword[at(&block.In[Edi])]);
-    popad();
-    call(dword[at(&block.Target)]);
-    mov(dword[at(&block.Out[Esp])], esp);
-    mov(dword[at(&block.Out[Eax])], eax);
-    pushfd();
-    pop(dword[at(&block.Flags)]);
-    mov(dword[at(&block.Out[Ecx])], ecx);
-    mov(dword[at(&block.Out[Edx])], edx);
-    mov(dword[at(&block.Out[Ebx])], ebx);
-    mov(dword[at(&block.Out[Ebp])], ebp);
-    mov(dword[at(&block.Out[Esi])], esi);
-    mov(dword[at(&block.Out[Edi])], edi);
-    mov(eax, dword[at(&block.Out[Esp])]);
-    mov(eax, dword[eax]);
-    mov(dword[at(&block.StackTop)], eax);
-    fnsave(ptr[at(&block.FpuImage[0])]);  // also empties the x87 stack
-    fldcw(word[at(&block.CallerControl)]);
-    mov(esp, dword[at(&block.CallerEsp)]);
-    pop(edi);
-    pop(esi);
-    pop(ebx);
-    pop(ebp);
-    ret();
+    push(dword[at(&block.In[Eax])]);  // FF 35 disp32
+    push(dword[at(&block.In[Ecx])]);  // FF 35 disp32
+    push(dword[at(&block.In[Edx])]);  // FF 35 disp32
+    push(dword[at(&block.In[Ebx])]);  // FF 35 disp32
+    push(0);  // 6A 00
+    push(dword[at(&block.In[Ebp])]);  // FF 35 disp32
+    push(dword[at(&block.In[Esi])]);  // FF 35 disp32
+    push(dword[at(&block.In[Edi])]);  // FF 35 disp32
+    popad();  // 61
+    call(dword[at(&block.Target)]);  // FF 15 disp32
+    mov(dword[at(&block.Out[Esp])], esp);  // 89 25 disp32
+    mov(dword[at(&block.Out[Eax])], eax);  // A3 disp32
+    pushfd();  // 9C
+    pop(dword[at(&block.Flags)]);  // 8F 05 disp32
+    mov(dword[at(&block.Out[Ecx])], ecx);  // 89 0D disp32
+    mov(dword[at(&block.Out[Edx])], edx);  // 89 15 disp32
+    mov(dword[at(&block.Out[Ebx])], ebx);  // 89 1D disp32
+    mov(dword[at(&block.Out[Ebp])], ebp);  // 89 2D disp32
+    mov(dword[at(&block.Out[Esi])], esi);  // 89 35 disp32
+    mov(dword[at(&block.Out[Edi])], edi);  // 89 3D disp32
+    mov(eax, dword[at(&block.Out[Esp])]);  // A1 disp32
+    mov(eax, dword[eax]);  // 8B 00
+    mov(dword[at(&block.StackTop)], eax);  // A3 disp32
+    fnsave(ptr[at(&block.FpuImage[0])]);  // DD 35 disp32: also empties the x87 stack
+    fldcw(word[at(&block.CallerControl)]);  // D9 2D disp32
+    mov(esp, dword[at(&block.CallerEsp)]);  // 8B 25 disp32
+    pop(edi);  // 5F
+    pop(esi);  // 5E
+    pop(ebx);  // 5B
+    pop(ebp);  // 5D
+    ret();  // C3
   }
 };
 

@@ -839,7 +839,7 @@ constexpr std::uint8_t LevelUpGainsPattern[] = {
     0xD9, 0x45, 0xF8,                        // +0x080 fld DWORD PTR [ebp-0x8]
     0xD8, 0x05, 0x00, 0x00, 0x00, 0x00,      // +0x083 fadd DWORD PTR ds:[address]; masked: address of the carry-weight total
     0xD9, 0x1D, 0x00, 0x00, 0x00, 0x00,      // +0x089 fstp DWORD PTR ds:[address]; masked: address of the carry-weight total
-    0xFF,                                    // +0x08F first 1 bytes of: inc DWORD PTR ds:0x977844
+    0xFF,                                    // +0x08F first 1 bytes of: inc DWORD PTR ds:[address]
 };
 constexpr std::uint8_t LevelUpGainsMask[] = {
     0xFF,                                    // +0x000
