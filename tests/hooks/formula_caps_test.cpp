@@ -2,6 +2,7 @@
 // owners, the game's clamp and Sneak test as the formula caps rewrite them, the Enchanting level
 // that the two enchanting routines see, and the register contracts of the hook and both stubs.
 #include <gtest/gtest.h>
+#include <xbyak.h>
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "modelgame/game_calls.h"
 #include "modelgame/game_data.h"
 #include "modelgame/register_probe.h"
+#include "patching/game_values.h"
 #include "settings/settings_vars.h"
 #include "tests/hooks/patched_model.h"
 
@@ -107,6 +109,56 @@ TEST_F(FormulaCaps, GetterHookKeepsTheGettersConvention) {
     ASSERT_EQ(2u, result.X87.size());
     EXPECT_EQ(ofPlayer ? 100.0L : 150.0L, result.X87[0]);
     EXPECT_EQ(2.5L, result.X87[1]);
+  }
+}
+
+// Stands in for the getter's code from its second instruction: records the EAX it is entered
+// with, clobbers ECX and EDX, and leaves a value that no 32-bit float holds; removes its argument.
+struct GetterTail : Xbyak::CodeGenerator {
+  GetterTail(std::uint32_t* eaxSeen, const double* value) {
+    mov(dword[static_cast<void*>(eaxSeen)], eax);
+    mov(ecx, 0x0BADC0DE);
+    mov(edx, 0x0BADC0DE);
+    fld(qword[static_cast<const void*>(value)]);
+    ret(4);
+  }
+};
+
+TEST_F(FormulaCaps, GetterHookLoadsEaxRestoresEcxAndRoundsToFloat) {
+  FormulaCap(OneHandedId) = 0.25f;
+  InstallFormulaCaps();
+  const double third = 1.0 / 3.0;
+  std::uint32_t eaxSeen = 0;
+  const std::uint32_t operandCell = 0x13572468;  // what the getter's first instruction loads
+  GetterTail tail(&eaxSeen, &third);
+  drav::GetterResume = AddressOf(tail.getCode());
+  drav::GetterOperandAddr = AddressOf(&operandCell);
+  const struct {
+    const char* Name;
+    modelgame::StatOwner* Owner;
+    std::uint32_t Id;
+    long double Expected;
+  } cases[] = {
+      {"another actor", &other_, OneHandedId, static_cast<float>(third)},
+      {"the player, below the skills", &Player(), 5, static_cast<float>(third)},
+      {"the player, capped", &Player(), OneHandedId, 0.25L},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    eaxSeen = 0;
+    modelgame::ProbeCall call;
+    call.Target = drav::EntryAddress(FormulaCapGetterHook);
+    call.In = hookstest::MarkedRegisters();
+    call.In.Ecx = AddressOf(c.Owner);
+    call.Stack = {c.Id, 0x5A5A5A5A};
+    const modelgame::ProbeResult result = modelgame::RunProbe(call);
+    EXPECT_EQ(operandCell, eaxSeen);
+    EXPECT_EQ(call.In.Ecx, result.Out.Ecx);
+    hookstest::ExpectCalleeSaved(call.In, result.Out);
+    EXPECT_EQ(4, result.EspDelta);
+    EXPECT_EQ(0x5A5A5A5Au, result.StackTop);
+    ASSERT_EQ(1u, result.X87.size());
+    EXPECT_EQ(c.Expected, result.X87[0]);
   }
 }
 
