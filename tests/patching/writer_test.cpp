@@ -101,8 +101,10 @@ TEST_F(Writer, BranchesReachTheirTargetsWhenRun) {
     t[0] = 0xB8;
     std::memcpy(t + 1, &marker, 4);
     t[5] = 0xC3;
-    // After the branch and its NOPs: C3 (RET) back to the probe.
-    Ptr(site)[5 + c.nops] = 0xC3;
+    // After the branch: 90 90 (NOPs, whether written or not), then C3 (RET) back to the probe.
+    Ptr(site)[5] = 0x90;
+    Ptr(site)[6] = 0x90;
+    Ptr(site)[7] = 0xC3;
     ASSERT_TRUE(Write(c.form, site, target, c.nops));
     modelgame::ProbeCall call;
     call.Target = site;
