@@ -69,8 +69,7 @@ ModelLayout LayOutAt(const drav::SiteAddresses& sites, PerkForm perk, std::uint3
   ResetGameData();
 
   std::vector<Span> spans;
-  // Sites in an order that puts no routine over one already written when two would overlap:
-  // overlaps are reported after all are written.
+  // Overlapping routines are reported once all are written; the next layout clears the area.
   spans.push_back(WriteAwardSkillXp(layout));
   spans.push_back(WriteXpForwarder(layout));
   spans.push_back(WriteRaiseSkillLevels(layout));

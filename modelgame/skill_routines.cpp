@@ -14,13 +14,16 @@ constexpr std::uint32_t AwardSkillXpLength = 719;
 constexpr std::uint32_t RaiseSkillLevelsLength = 25;
 constexpr std::uint32_t XpForwarderLength = 56;
 
-
 }  // namespace
 
 // Member of SkillsObject (ECX): (StatId, float experience, v3, v4, flag5, flag6), ret 24.
 // Adds the experience to the skill's record, gains levels against SkillThresholdFn's thresholds up
 // to the skill maximum, adds PcXpFn's experience per level to the character's level progress and,
 // after a level gain, runs the closing step unless flag6 is set. EAX: the number of levels gained.
+// Along the way it keeps the game's statistics (Game.SkillStats and the totals), raises the
+// skill-increase event and the HUD message per level, and reads the skill's parameters afresh for
+// each new threshold. It records every award as it came (LastAwardSkill, LastAwardXp) and turns
+// away a non-skill, a missing data block, a skill at the maximum and an experience not above 0.0.
 Span WriteAwardSkillXp(ModelLayout& layout) {
   const std::uint32_t site = layout.Sites.AwardSkillXp;
   CodeWriter c(site, site);
