@@ -18,6 +18,7 @@ constexpr std::uint32_t LevelUpGainsLength = 144;
 // The older form, at its site: cdecl () -> EAX the new level. Levels the player up: the level
 // progress gives up one threshold, the level rises by one, the next threshold is
 // LevelUpBase + LevelUpMult * level, the notification runs, and the INC at +0x6A adds one perk point.
+// Without a player (a null cell) it does nothing, and EAX is undefined.
 Span WritePerkAwardOlder(ModelLayout& layout) {
   const std::uint32_t site = layout.Sites.PerkAward;
   CodeWriter c(site, site);
