@@ -8,6 +8,10 @@
 #include <exception>
 #include <string>
 
+#include "demo/game_session.h"
+#include "modelgame/layout.h"
+#include "sites/game_sites.h"
+#include "sites/site_table.h"
 #include "tests/support/plugin_host.h"
 
 namespace {
@@ -52,6 +56,18 @@ int Run(int argc, wchar_t** argv) {
     }
   }
 
+  // This process plays the game: its code is laid out at the version's sites, or elsewhere for an
+  // unlisted version, where only the signature scan can find it.
+  const auto layOut = [gameVersion] {
+    if (drav::FindSiteTableEntry(gameVersion)) return modelgame::LayOut(gameVersion);
+    return modelgame::LayOutAt(modelgame::ScanLayoutSites(), gameVersion <= drav::PerkVariantLimit
+                                                                 ? modelgame::PerkForm::Older
+                                                                 : modelgame::PerkForm::Newer);
+  };
+  std::puts("without the plugin:");
+  demo::PlaySession(layOut());
+  const modelgame::ModelLayout layout = layOut();  // unpatched code and fresh game data again
+
   testhost::PluginHost host(dir + L"SKSE_Drav_Halvorn.dll");
   const drav::HostRecord record = testhost::MakeRecord(gameVersion);
   std::wprintf(L"host version 0x%08X, game version 0x%08X\n", record.HostVersion, record.GameVersion);
@@ -67,7 +83,10 @@ int Run(int argc, wchar_t** argv) {
   const bool loaded = host.Load(record);
   std::wprintf(L"SKSEPlugin_Load: %ls\n", loaded ? L"true" : L"false");
   PrintMessages(host);
-  return loaded ? 0 : 1;
+  if (!loaded) return 1;
+  std::puts("with the plugin:");
+  demo::PlaySession(layout);
+  return 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "host/handshake.h"
 
 #include "host/own_directory.h"
+#include "patching/install_patches.h"
 #include "platform/message_box.h"
 #include "platform/windows_settings_host.h"
 #include "settings/messages.h"
@@ -45,7 +46,7 @@ bool Load(const HostRecord& host) {
     ShowMessageBox(WrongFileVersionText, TitlePluginWarning, MB_ICONWARNING_FLAG);
   if (!bEnabled) return true;
   if (!SelectGameSites(host.GameVersion)) return false;
-  return true;
+  return InstallPatches(host.GameVersion);
 }
 
 }  // namespace drav

@@ -1,4 +1,5 @@
 // Load through the real DLL: the full read, the file-version warning, bEnabled and the results.
+#include "modelgame/layout.h"
 #include "tests/host/host_test_support.h"
 
 namespace hosttest {
@@ -127,6 +128,7 @@ TEST_F(Load, ShippedSettingsFileLoadsWithoutAMessage) {
   ReadFile(shipped, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
   CloseHandle(shipped);
   WriteIni(bytes);
+  modelgame::LayOut(testhost::DefaultGameVersion);  // the shipped file switches features on: they patch the game
   EXPECT_TRUE(host.Load(MakeRecord()));
   EXPECT_EQ(Texts(), std::vector<std::wstring>{});
 }
