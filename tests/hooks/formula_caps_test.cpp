@@ -357,4 +357,48 @@ TEST_F(EnchanterCaps, WholeRoutinesKeepTheGameConvention) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Through the real DLL: the settings file's caps reach the getter and the enchanting routines
+
+TEST(CapsPlugin, FormulaAndEnchanterCapsFromTheSettingsFile) {
+  hookstest::PluginGame game(Version,
+                             "bUseSkillFormulaCaps=1\nbUseEnchanterCaps=1\n"
+                             "[SkillFormulaCaps]\niOneHanded=100\niEnchanting=50\n"
+                             "[EnchanterCaps]\niMaxEnchantingLevelForMagnitude=40\n"
+                             "iMaxEnchantingLevelForCharges=199\n");
+  game.Start();
+  Game.Player.Stats.Base[OneHandedId] = 150.0f;
+  EXPECT_EQ(100.0f, modelgame::CallStatGetter(game.layout, &Game.Player.Stats, OneHandedId));
+  Game.Player.Stats.Base[modelgame::EnchantingId] = 80.0f;
+  modelgame::EnchantItem item{};
+  item.EffectCount = 1;
+  item.Effects[0] = {10.0f, 0.0f, 1.0f, 0.0f};
+  item.BaseCharges = 100.0f;
+  modelgame::CallEnchantMagnitude(game.layout, &item);
+  EXPECT_EQ(40.0f, Game.LastEnchantLevel);
+  modelgame::CallEnchantCharges(game.layout, &item);
+  EXPECT_EQ(50.0f, Game.LastEnchantLevel);
+}
+
+TEST(CapsPlugin, EnchanterCapsAloneStartFromTheGamesEnchanting) {
+  // [SkillFormulaCaps] is not read: FormulaCapArray stays 0.0 and does not cap Enchanting.
+  hookstest::PluginGame game(Version,
+                             "bUseEnchanterCaps=1\n[SkillFormulaCaps]\niEnchanting=20\n"
+                             "[EnchanterCaps]\niMaxEnchantingLevelForMagnitude=199\n"
+                             "iMaxEnchantingLevelForCharges=60\n");
+  game.Start();
+  Game.Player.Stats.Base[modelgame::EnchantingId] = 80.0f;
+  modelgame::EnchantItem item{};
+  item.EffectCount = 1;
+  item.Effects[0] = {10.0f, 0.0f, 1.0f, 0.0f};
+  item.BaseCharges = 100.0f;
+  modelgame::CallEnchantMagnitude(game.layout, &item);
+  EXPECT_EQ(80.0f, Game.LastEnchantLevel);
+  modelgame::CallEnchantCharges(game.layout, &item);
+  EXPECT_EQ(60.0f, Game.LastEnchantLevel);
+  // The getter itself is not hooked.
+  Game.Player.Stats.Base[OneHandedId] = 150.0f;
+  EXPECT_EQ(150.0f, modelgame::CallStatGetter(game.layout, &Game.Player.Stats, OneHandedId));
+}
+
 }  // namespace

@@ -373,4 +373,41 @@ TEST_F(GainStubs, KindsOutsideTheTableKeepTheGamesValue) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Through the real DLL: the settings file's tables reach the game's level-up routines
+
+TEST(LevelUpPlugin, SettingsFileDrivesPerksGainsAndCarryWeight) {
+  for (const std::uint32_t version : {hookstest::NewerFormVersion, hookstest::OlderFormVersion}) {
+    SCOPED_TRACE(testing::Message() << std::hex << version);
+    hookstest::PluginGame game(version,
+                               "bUsePerksAtLevelUp=1\nbUseHealthAtLevelUp=1\n"
+                               "bUseCarryWeightAtHealthLevelUp=1\n"
+                               "[PerksAtLevelUp]\n10=3\n"
+                               "[HealthAtLevelUp]\n5=10\n10=20\n"
+                               "[CarryWeightAtHealthLevelUp]\n2=3\n");
+    game.Start();
+    Game.AttributeGain = GameAttributeGain;
+    Game.CarryWeightGain = GameCarryWeightGain;
+
+    Game.Player.Level = version == hookstest::OlderFormVersion ? 9 : 10;  // the older form raises it
+    Game.Player.PerkCount = 1;
+    modelgame::CallPerkAward(game.layout, 1);
+    EXPECT_EQ(4, Game.Player.PerkCount);
+
+    modelgame::LevelUpChoice choice{};
+    choice.StatId = modelgame::HealthId;
+    modelgame::CallLevelUpGains(game.layout, &choice);
+    EXPECT_EQ(20.0f, choice.ShownGain);
+    EXPECT_EQ(3.0f, Game.TotalCarryWeightGained);
+    choice.StatId = modelgame::MagickaId;  // its switches are off: the game's gain, no carry weight
+    modelgame::CallLevelUpGains(game.layout, &choice);
+    EXPECT_EQ(7.0f, choice.ShownGain);
+    EXPECT_EQ(3.0f, Game.TotalCarryWeightGained);
+    EXPECT_EQ(2u, Game.CarryWeightRaises);
+    choice.StatId = modelgame::StaminaId;  // the game's carry weight
+    modelgame::CallLevelUpGains(game.layout, &choice);
+    EXPECT_EQ(8.0f, Game.TotalCarryWeightGained);
+  }
+}
+
 }  // namespace

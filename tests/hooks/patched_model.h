@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 #include "modelgame/game_data.h"
 #include "modelgame/layout.h"
@@ -13,6 +15,8 @@
 #include "patching/install_patches.h"
 #include "settings/settings_vars.h"
 #include "sites/game_sites.h"
+#include "tests/support/plugin_host.h"
+#include "tests/support/temp_dir.h"
 
 namespace hookstest {
 
@@ -98,5 +102,33 @@ inline void ExpectCalleeSaved(const modelgame::ProbeRegisters& expected, const m
   EXPECT_EQ(expected.Esi, actual.Esi) << "ESI";
   EXPECT_EQ(expected.Edi, actual.Edi) << "EDI";
 }
+
+// The real DLL, loaded afresh, over a model of `version`; its settings file, `[General]` with
+// iIniFileVersion 3 and bEnabled on followed by `settings`, lies in a temporary directory that
+// the DLL takes for its own.
+class PluginGame {
+ public:
+  PluginGame(std::uint32_t version, std::string_view settings)
+      : layout(modelgame::LayOut(version)), record_(testhost::MakeRecord(version)) {
+    dir_.Write(L"SKSE_Drav_Halvorn.ini", "[General]\niIniFileVersion=3\nbEnabled=1\n" + std::string(settings));
+    host.ReportModulePath(dir_.Path() + L"SKSE_Drav_Halvorn.dll");
+  }
+
+  // Query and Load as the host calls them; both succeed without a message.
+  void Start() {
+    ASSERT_TRUE(host.Query(record_));
+    ASSERT_TRUE(host.Load(record_));
+    EXPECT_TRUE(host.Messages().empty());
+  }
+
+  const modelgame::ModelLayout layout;
+
+ private:
+  testhost::TempDir dir_;
+  drav::HostRecord record_;
+
+ public:
+  testhost::PluginHost host;  // unloads the DLL before the directory goes
+};
 
 }  // namespace hookstest
