@@ -11,6 +11,7 @@
 #include "patching/install_patches.h"
 #include "settings/settings_vars.h"
 #include "sites/game_sites.h"
+#include "sites/site_selection.h"
 
 namespace {
 
@@ -20,20 +21,6 @@ constexpr std::uint32_t GameVersion = 0x09200000;
 constexpr int Rounds = 7;
 constexpr int CallsPerRound = 2'000'000;
 constexpr std::uint32_t OneHandedId = 6;
-
-void UseSites(const drav::SiteAddresses& sites) {
-  drav::AwardSkillXpSite = sites.AwardSkillXp;
-  drav::RaiseSkillLevelsSite = sites.RaiseSkillLevels;
-  drav::XpForwarderSite = sites.XpForwarder;
-  drav::FormulaClampSite = sites.FormulaClamp;
-  drav::SkillMaxTestSite = sites.SkillMaxTest;
-  drav::PerkAwardSite = sites.PerkAward;
-  drav::LevelUpGainsSite = sites.LevelUpGains;
-  drav::EnchantMagnitudeSite = sites.EnchantMagnitude;
-  drav::EnchantChargesSite = sites.EnchantCharges;
-  drav::ActorLevelFn = sites.ActorLevel;
-  drav::StatGetterSite = sites.StatGetter;
-}
 
 // The best nanoseconds per call over the rounds; the sum keeps the calls from being dropped.
 double NanosecondsPerCall(drav::game::StatOwnerRoutine getter, void* owner, float& sum) {
@@ -51,7 +38,7 @@ double NanosecondsPerCall(drav::game::StatOwnerRoutine getter, void* owner, floa
 
 int main() {
   const modelgame::ModelLayout layout = modelgame::LayOut(GameVersion);
-  UseSites(layout.Sites);
+  drav::SetGameSites(layout.Sites);
   const auto getter = reinterpret_cast<drav::game::StatOwnerRoutine>(static_cast<std::uintptr_t>(layout.Sites.StatGetter));
 
   modelgame::StatOwner other{};

@@ -9,19 +9,23 @@
 
 namespace drav {
 
+void SetGameSites(const SiteAddresses& sites) {
+  AwardSkillXpSite = sites.AwardSkillXp;
+  RaiseSkillLevelsSite = sites.RaiseSkillLevels;
+  XpForwarderSite = sites.XpForwarder;
+  FormulaClampSite = sites.FormulaClamp;
+  SkillMaxTestSite = sites.SkillMaxTest;
+  PerkAwardSite = sites.PerkAward;
+  LevelUpGainsSite = sites.LevelUpGains;
+  EnchantMagnitudeSite = sites.EnchantMagnitude;
+  EnchantChargesSite = sites.EnchantCharges;
+  ActorLevelFn = sites.ActorLevel;
+  StatGetterSite = sites.StatGetter;
+}
+
 bool SelectGameSites(std::uint32_t gameVersion) {
   if (const SiteAddresses* known = FindSiteTableEntry(gameVersion)) {
-    AwardSkillXpSite = known->AwardSkillXp;
-    RaiseSkillLevelsSite = known->RaiseSkillLevels;
-    XpForwarderSite = known->XpForwarder;
-    FormulaClampSite = known->FormulaClamp;
-    SkillMaxTestSite = known->SkillMaxTest;
-    PerkAwardSite = known->PerkAward;
-    LevelUpGainsSite = known->LevelUpGains;
-    EnchantMagnitudeSite = known->EnchantMagnitude;
-    EnchantChargesSite = known->EnchantCharges;
-    ActorLevelFn = known->ActorLevel;
-    StatGetterSite = known->StatGetter;
+    SetGameSites(*known);
     return true;
   }
   if (!bAutoUpdate) return false;

@@ -15,6 +15,7 @@
 #include "patching/install_patches.h"
 #include "settings/settings_vars.h"
 #include "sites/game_sites.h"
+#include "sites/site_selection.h"
 #include "tests/support/plugin_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -42,26 +43,12 @@ inline void ClearSettings() {
     table->clear();
 }
 
-inline void UseSites(const drav::SiteAddresses& sites) {
-  drav::AwardSkillXpSite = sites.AwardSkillXp;
-  drav::RaiseSkillLevelsSite = sites.RaiseSkillLevels;
-  drav::XpForwarderSite = sites.XpForwarder;
-  drav::FormulaClampSite = sites.FormulaClamp;
-  drav::SkillMaxTestSite = sites.SkillMaxTest;
-  drav::PerkAwardSite = sites.PerkAward;
-  drav::LevelUpGainsSite = sites.LevelUpGains;
-  drav::EnchantMagnitudeSite = sites.EnchantMagnitude;
-  drav::EnchantChargesSite = sites.EnchantCharges;
-  drav::ActorLevelFn = sites.ActorLevel;
-  drav::StatGetterSite = sites.StatGetter;
-}
-
 // A fresh model of `version` with the plugin's sites at it and every switch off. Set switches
 // and call Install().
 inline modelgame::ModelLayout LayOutGame(std::uint32_t version) {
   ClearSettings();
   modelgame::ModelLayout layout = modelgame::LayOut(version);
-  UseSites(layout.Sites);
+  drav::SetGameSites(layout.Sites);
   return layout;
 }
 

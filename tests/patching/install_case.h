@@ -21,6 +21,7 @@
 #include "patching/patch_constants.h"
 #include "settings/settings_vars.h"
 #include "sites/game_sites.h"
+#include "sites/site_selection.h"
 
 namespace patchingtest {
 
@@ -213,21 +214,6 @@ inline void ExpectCodeArea(const Bytes& expected) {
   ADD_FAILURE() << "the code area differs at" << report;
 }
 
-// The game sites of the plugin pointed at a layout.
-inline void UseSites(const drav::SiteAddresses& sites) {
-  drav::AwardSkillXpSite = sites.AwardSkillXp;
-  drav::RaiseSkillLevelsSite = sites.RaiseSkillLevels;
-  drav::XpForwarderSite = sites.XpForwarder;
-  drav::FormulaClampSite = sites.FormulaClamp;
-  drav::SkillMaxTestSite = sites.SkillMaxTest;
-  drav::PerkAwardSite = sites.PerkAward;
-  drav::LevelUpGainsSite = sites.LevelUpGains;
-  drav::EnchantMagnitudeSite = sites.EnchantMagnitude;
-  drav::EnchantChargesSite = sites.EnchantCharges;
-  drav::ActorLevelFn = sites.ActorLevel;
-  drav::StatGetterSite = sites.StatGetter;
-}
-
 // The layouts the installation runs on: every table version and the scan layout in both perk
 // forms, the newer one also with the highest version (an unsigned comparison takes it as newer).
 struct LayoutCase {
@@ -255,7 +241,7 @@ inline modelgame::ModelLayout LayOutCase(const LayoutCase& c) {
   ClearGameValues();
   modelgame::ModelLayout layout = c.Scan ? modelgame::LayOutAt(modelgame::ScanLayoutSites(), c.Perk)
                                          : modelgame::LayOut(c.GameVersion);
-  UseSites(layout.Sites);
+  drav::SetGameSites(layout.Sites);
   return layout;
 }
 
