@@ -32,6 +32,8 @@ struct ProbeBlock {
   std::uint32_t CallerEsp;
   std::uint16_t CallerControl;
   std::uint8_t FpuImage[108];  // FNSAVE image in 32-bit protected-mode form
+  std::uint32_t XmmIn[8][4];
+  std::uint32_t XmmOut[8][4];
 };
 
 enum { Eax, Ecx, Edx, Ebx, Esp, Ebp, Esi, Edi };
@@ -70,6 +72,7 @@ class ProbeThunk : public Xbyak::CodeGenerator {
     jnz(stackLoop, T_SHORT);  // 75 rel8
     L(noStack);
     mov(dword[at(&block.EspAtCall)], esp);  // 89 25 disp32
+    for (int i = 0; i < 8; ++i) movdqu(Xbyak::Xmm(i), ptr[at(&block.XmmIn[i][0])]);  // F3 0F 6F /r disp32
     // A POPAD frame: EAX pushed first, EDI last; POPAD skips the ESP word.
     push(dword[at(&block.In[Eax])]);  // FF 35 disp32
     push(dword[at(&block.In[Ecx])]);  // FF 35 disp32
@@ -91,6 +94,7 @@ class ProbeThunk : public Xbyak::CodeGenerator {
     mov(dword[at(&block.Out[Ebp])], ebp);  // 89 2D disp32
     mov(dword[at(&block.Out[Esi])], esi);  // 89 35 disp32
     mov(dword[at(&block.Out[Edi])], edi);  // 89 3D disp32
+    for (int i = 0; i < 8; ++i) movdqu(ptr[at(&block.XmmOut[i][0])], Xbyak::Xmm(i));  // F3 0F 7F /r disp32
     mov(eax, dword[at(&block.Out[Esp])]);  // A1 disp32
     mov(eax, dword[eax]);  // 8B 00
     mov(dword[at(&block.StackTop)], eax);  // A3 disp32
@@ -125,6 +129,7 @@ ProbeResult RunProbe(const ProbeCall& call) {
   std::copy(call.Stack.begin(), call.Stack.end(), block.Stack);
   block.X87Count = static_cast<std::uint32_t>(call.X87.size());
   std::copy(call.X87.begin(), call.X87.end(), block.X87);
+  std::memcpy(block.XmmIn, call.Xmm.data(), sizeof block.XmmIn);
 
   thunk.getCode<void (*)()>()();
 
@@ -139,6 +144,7 @@ ProbeResult RunProbe(const ProbeCall& call) {
   result.EspDelta = static_cast<std::int32_t>(block.Out[Esp] - block.EspAtCall);
   result.StackTop = block.StackTop;
   result.Flags = block.Flags;
+  std::memcpy(result.Xmm.data(), block.XmmOut, sizeof block.XmmOut);
   std::memcpy(&result.FpuControl, &block.FpuImage[0], 2);
   std::memcpy(&result.FpuStatus, &block.FpuImage[4], 2);
   std::uint16_t tags = 0;
