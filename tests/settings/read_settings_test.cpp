@@ -15,6 +15,7 @@
 #include "settings/settings_vars.h"
 #include "settings/skill_table.h"
 #include "tests/settings/fake_settings_host.h"
+#include "tests/settings/feature_read_fixture.h"
 
 namespace drav {
 namespace {
@@ -58,16 +59,7 @@ std::u16string Wide(std::string_view text) { return {text.begin(), text.end()}; 
 class ReadSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SkillCapArray = {};
-    FormulaCapArray = {};
-    GainMultSettings = {};
-    PcLevelMultSettings = {};
-    PerkTable = {};
-    for (TEnergyTable* table : {&HealthTable, &MagickaTable, &StaminaTable, &CarryWeightHealthTable,
-                                &CarryWeightMagickaTable, &CarryWeightStaminaTable})
-      table->clear();
-    iMaxEnchantingLevelForMagnitude = 0;
-    iMaxEnchantingLevelForCharges = 0;
+    drav::testing::ResetFeatureVariables();
     iIniFileVersion = 0;
     bEnabled = 0;
     bAutoUpdate = 0;
