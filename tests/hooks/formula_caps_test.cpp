@@ -26,6 +26,15 @@ constexpr std::uint32_t Version = hookstest::NewerFormVersion;
 constexpr std::uint32_t OneHandedId = 6;
 constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 
+// An enchantment of one effect (base magnitude 10) with 100 base charges.
+modelgame::EnchantItem OneEffectItem() {
+  modelgame::EnchantItem item{};
+  item.EffectCount = 1;
+  item.Effects[0] = {10.0f, 0.0f, 1.0f, 0.0f};
+  item.BaseCharges = 100.0f;
+  return item;
+}
+
 float& FormulaCap(std::uint32_t id) { return drav::FormulaCapArray[drav::SkillIndex(id)]; }
 
 // The value the game's getter gives (before any hook): Base + Modifier + the getter's bonus.
@@ -214,9 +223,7 @@ class EnchanterCaps : public FormulaCaps {
  protected:
   void SetUp() override {
     FormulaCaps::SetUp();
-    item_.EffectCount = 1;
-    item_.Effects[0] = {10.0f, 0.0f, 1.0f, 0.0f};
-    item_.BaseCharges = 100.0f;
+    item_ = OneEffectItem();
     item_.SoulSize = 2;
   }
 
@@ -370,10 +377,7 @@ TEST(CapsPlugin, FormulaAndEnchanterCapsFromTheSettingsFile) {
   Game.Player.Stats.Base[OneHandedId] = 150.0f;
   EXPECT_EQ(100.0f, modelgame::CallStatGetter(game.layout, &Game.Player.Stats, OneHandedId));
   Game.Player.Stats.Base[modelgame::EnchantingId] = 80.0f;
-  modelgame::EnchantItem item{};
-  item.EffectCount = 1;
-  item.Effects[0] = {10.0f, 0.0f, 1.0f, 0.0f};
-  item.BaseCharges = 100.0f;
+  modelgame::EnchantItem item = OneEffectItem();
   modelgame::CallEnchantMagnitude(game.layout, &item);
   EXPECT_EQ(40.0f, Game.LastEnchantLevel);
   modelgame::CallEnchantCharges(game.layout, &item);
@@ -388,10 +392,7 @@ TEST(CapsPlugin, EnchanterCapsAloneStartFromTheGamesEnchanting) {
                              "iMaxEnchantingLevelForCharges=60\n");
   game.Start();
   Game.Player.Stats.Base[modelgame::EnchantingId] = 80.0f;
-  modelgame::EnchantItem item{};
-  item.EffectCount = 1;
-  item.Effects[0] = {10.0f, 0.0f, 1.0f, 0.0f};
-  item.BaseCharges = 100.0f;
+  modelgame::EnchantItem item = OneEffectItem();
   modelgame::CallEnchantMagnitude(game.layout, &item);
   EXPECT_EQ(80.0f, Game.LastEnchantLevel);
   modelgame::CallEnchantCharges(game.layout, &item);
